@@ -1,0 +1,26 @@
+// Path and file helpers, and the sort of the savegame table. Paths are Windows paths: the
+// backslash is the only separator these know.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/FileSystem.h"
+#include "savegame/modCorvanta.h"
+
+namespace corvanta::discovery {
+
+// The path with a backslash appended unless it ends in one; a text that is empty or only
+// blanks comes back unchanged.
+std::string AddBackslash(const std::string& path);
+// The part after the last backslash ("" when that backslash is first or last).
+std::string FileNameOnly(const std::string& path);
+// Whether the file system can tell the entry's size; every failure is false.
+bool FileExists(platform::IFileSystem& fs, const std::string& path);
+
+// Sorts rows first..last (inclusive) of the table in place by one column, swapping whole rows.
+// The order of equal keys is the one these exact partition steps produce.
+void QuickSort(savegame::SaveGameTableType& table, std::int16_t first, std::int16_t last,
+               std::int16_t column);
+
+}  // namespace corvanta::discovery

@@ -1,0 +1,74 @@
+// The file-system operations the program needs, behind one interface so the core runs on any
+// platform and tests can inject failures. Paths are the program's own: Windows paths in UTF-8,
+// the backslash their only separator. A backend maps them to what its OS understands.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace corvanta::platform {
+
+enum class OpenMode { Read, ReadWrite };
+
+// Local wall-clock time, to the second.
+struct LocalDateTime {
+  int Year = 0;
+  int Month = 0;
+  int Day = 0;
+  int Hour = 0;
+  int Minute = 0;
+  int Second = 0;
+  friend auto operator<=>(const LocalDateTime&, const LocalDateTime&) = default;
+};
+
+enum class ListFilter {
+  FilesOnly,        // normal files (read-only and archived included)
+  FilesAndFolders,  // files and folders, "." and ".." among them
+};
+
+// An open, existing file. Every operation reports failure as false; nothing throws.
+class IFile {
+ public:
+  virtual ~IFile() = default;
+  // Length of the file in bytes.
+  virtual bool Size(std::uint64_t& size) = 0;
+  // The whole file as a read-only view that stays valid until Close() or destruction.
+  // An empty file gives an empty view and true.
+  virtual bool Map(std::span<const std::uint8_t>& view) = 0;
+  // Reads up to out.size() bytes at offset; `got` is how many arrived (fewer only at the end).
+  virtual bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out, std::size_t& got) = 0;
+  // Writes all of data at offset, in place; true only when every byte was accepted.
+  virtual bool WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data) = 0;
+  // Pushes written bytes to the storage device (fsync / FlushFileBuffers).
+  virtual bool Flush() = 0;
+  // Releases the mapping and the handle. Later calls return true and do nothing.
+  virtual bool Close() = 0;
+};
+
+class IFileSystem {
+ public:
+  virtual ~IFileSystem() = default;
+  // Opens an existing file; never creates or truncates one. On failure returns null and puts
+  // the platform's message text for the failure into `error`.
+  virtual std::unique_ptr<IFile> Open(const std::string& path, OpenMode mode,
+                                      std::string& error) = 0;
+  // Names of the entries matching the wildcard after the last backslash of `pattern`
+  // ("C:\Games\SaveGame\*.*"), in the platform's order, without hidden or system entries,
+  // matched without regard to letter case. A missing folder gives an empty list.
+  virtual std::vector<std::string> List(const std::string& pattern, ListFilter filter) = 0;
+  // Whether the entry exists and is a folder; false when it cannot be queried.
+  virtual bool IsFolder(const std::string& path, bool& isFolder) = 0;
+  // Size in bytes of a file; false when it cannot be queried.
+  virtual bool FileSize(const std::string& path, std::int64_t& size) = 0;
+  // Last modification time of a file as local time; false when it cannot be queried.
+  virtual bool ModifiedTime(const std::string& path, LocalDateTime& time) = 0;
+};
+
+// The file system of the machine the program runs on (Win32, or POSIX with Wine paths).
+IFileSystem& NativeFileSystem();
+
+}  // namespace corvanta::platform

@@ -1,0 +1,120 @@
+#include "platform/posix/PosixFile.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace corvanta::platform::posix {
+namespace {
+
+class PosixFile final : public IFile {
+ public:
+  explicit PosixFile(int fd) : Fd_(fd) {}
+  ~PosixFile() override { Close(); }
+
+  bool Size(std::uint64_t& size) override {
+    struct stat st {};
+    if (Fd_ < 0 || fstat(Fd_, &st) != 0) return false;
+    size = static_cast<std::uint64_t>(st.st_size);
+    return true;
+  }
+
+  bool Map(std::span<const std::uint8_t>& view) override {
+    if (Fd_ < 0) return false;
+    if (Mapping_ == nullptr) {
+      std::uint64_t size = 0;
+      if (!Size(size)) return false;
+      if (size == 0) {  // mmap refuses a zero length; an empty file is an empty view
+        view = {};
+        return true;
+      }
+      void* p = mmap(nullptr, size, PROT_READ, MAP_SHARED, Fd_, 0);
+      if (p == MAP_FAILED) return false;
+      // One forward scan over the mapping follows.
+      madvise(p, size, MADV_SEQUENTIAL);
+      Mapping_ = p;
+      MappedSize_ = size;
+    }
+    view = {static_cast<const std::uint8_t*>(Mapping_), MappedSize_};
+    return true;
+  }
+
+  bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out, std::size_t& got) override {
+    got = 0;
+    if (Fd_ < 0) return false;
+    while (got < out.size()) {
+      const ssize_t n = pread(Fd_, out.data() + got, out.size() - got,
+                              static_cast<off_t>(offset + got));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+  bool WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data) override {
+    if (Fd_ < 0) return false;
+    std::size_t done = 0;
+    while (done < data.size()) {
+      const ssize_t n = pwrite(Fd_, data.data() + done, data.size() - done,
+                               static_cast<off_t>(offset + done));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      if (n == 0) return false;
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+  bool Flush() override { return Fd_ >= 0 && fsync(Fd_) == 0; }
+
+  bool Close() override {
+    bool ok = true;
+    if (Mapping_ != nullptr) {
+      ok = munmap(Mapping_, MappedSize_) == 0;
+      Mapping_ = nullptr;
+      MappedSize_ = 0;
+    }
+    if (Fd_ >= 0) {
+      ok = (close(Fd_) == 0) && ok;
+      Fd_ = -1;
+    }
+    return ok;
+  }
+
+ private:
+  int Fd_;
+  void* Mapping_ = nullptr;
+  std::size_t MappedSize_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<IFile> OpenNativeFile(const std::string& nativePath, OpenMode mode,
+                                      std::string& error) {
+  const int flags = (mode == OpenMode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+  const int fd = open(nativePath.c_str(), flags);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return nullptr;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // Only regular files are savegames; a folder opens on POSIX but not on Windows.
+    error = std::strerror(S_ISDIR(st.st_mode) ? EISDIR : errno);
+    close(fd);
+    return nullptr;
+  }
+  return std::make_unique<PosixFile>(fd);
+}
+
+}  // namespace corvanta::platform::posix

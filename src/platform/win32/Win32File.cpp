@@ -1,0 +1,126 @@
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/FileSystem.h"
+#include "platform/win32/Win32File.h"
+#include "platform/win32/Win32Text.h"
+
+namespace corvanta::platform::win32 {
+namespace {
+
+class Win32File final : public IFile {
+ public:
+  explicit Win32File(HANDLE h) : Handle_(h) {}
+  ~Win32File() override { Close(); }
+
+  bool Size(std::uint64_t& size) override {
+    LARGE_INTEGER li{};
+    if (Handle_ == INVALID_HANDLE_VALUE || !GetFileSizeEx(Handle_, &li)) return false;
+    size = static_cast<std::uint64_t>(li.QuadPart);
+    return true;
+  }
+
+  bool Map(std::span<const std::uint8_t>& view) override {
+    if (Handle_ == INVALID_HANDLE_VALUE) return false;
+    if (View_ == nullptr) {
+      std::uint64_t size = 0;
+      if (!Size(size)) return false;
+      if (size == 0) {  // CreateFileMapping refuses an empty file
+        view = {};
+        return true;
+      }
+      Mapping_ = CreateFileMappingW(Handle_, nullptr, PAGE_READONLY, 0, 0, nullptr);
+      if (Mapping_ == nullptr) return false;
+      View_ = MapViewOfFile(Mapping_, FILE_MAP_READ, 0, 0, 0);
+      if (View_ == nullptr) {
+        CloseHandle(Mapping_);
+        Mapping_ = nullptr;
+        return false;
+      }
+      MappedSize_ = static_cast<std::size_t>(size);
+    }
+    view = {static_cast<const std::uint8_t*>(View_), MappedSize_};
+    return true;
+  }
+
+  bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out, std::size_t& got) override {
+    got = 0;
+    if (Handle_ == INVALID_HANDLE_VALUE) return false;
+    while (got < out.size()) {
+      OVERLAPPED ov{};
+      const std::uint64_t at = offset + got;
+      ov.Offset = static_cast<DWORD>(at);
+      ov.OffsetHigh = static_cast<DWORD>(at >> 32);
+      const DWORD want = static_cast<DWORD>(std::min<std::size_t>(out.size() - got, 1u << 30));
+      DWORD n = 0;
+      if (!ReadFile(Handle_, out.data() + got, want, &n, &ov)) {
+        if (GetLastError() == ERROR_HANDLE_EOF) break;
+        return false;
+      }
+      if (n == 0) break;
+      got += n;
+    }
+    return true;
+  }
+
+  bool WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data) override {
+    if (Handle_ == INVALID_HANDLE_VALUE) return false;
+    std::size_t done = 0;
+    while (done < data.size()) {
+      OVERLAPPED ov{};
+      const std::uint64_t at = offset + done;
+      ov.Offset = static_cast<DWORD>(at);
+      ov.OffsetHigh = static_cast<DWORD>(at >> 32);
+      const DWORD want = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1u << 30));
+      DWORD n = 0;
+      if (!WriteFile(Handle_, data.data() + done, want, &n, &ov) || n == 0) return false;
+      done += n;
+    }
+    return true;
+  }
+
+  bool Flush() override {
+    return Handle_ != INVALID_HANDLE_VALUE && FlushFileBuffers(Handle_) != 0;
+  }
+
+  bool Close() override {
+    bool ok = true;
+    if (View_ != nullptr) {
+      ok = UnmapViewOfFile(View_) != 0;
+      View_ = nullptr;
+    }
+    if (Mapping_ != nullptr) {
+      ok = CloseHandle(Mapping_) != 0 && ok;
+      Mapping_ = nullptr;
+    }
+    if (Handle_ != INVALID_HANDLE_VALUE) {
+      ok = CloseHandle(Handle_) != 0 && ok;
+      Handle_ = INVALID_HANDLE_VALUE;
+    }
+    return ok;
+  }
+
+ private:
+  HANDLE Handle_;
+  HANDLE Mapping_ = nullptr;
+  void* View_ = nullptr;
+  std::size_t MappedSize_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<IFile> OpenFile(const std::string& path, OpenMode mode, std::string& error) {
+  const DWORD access = mode == OpenMode::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+  // Others may keep reading while we hold the file, as the game's own tools expect.
+  const DWORD share = mode == OpenMode::Read ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
+  HANDLE h = CreateFileW(Wide(path).c_str(), access, share, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    error = ErrorText(GetLastError());
+    return nullptr;
+  }
+  return std::make_unique<Win32File>(h);
+}
+
+}  // namespace corvanta::platform::win32

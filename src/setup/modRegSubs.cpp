@@ -1,0 +1,56 @@
+#include "setup/modRegSubs.h"
+
+#include <array>
+#include <cstring>
+
+#include "platform/Text.h"
+
+namespace corvanta::setup {
+
+bool ReadRegValue(platform::IRegistry& registry, platform::RegRoot root,
+                  const std::string& keyPath, const std::string& valueName,
+                  std::int32_t requestedType, std::string& result, const ReportError& report) {
+  auto key = registry.Open(root, keyPath);
+  if (!key) return false;
+
+  platform::RegData data;
+  bool textBufferMade = false;
+  std::int32_t number = 0;
+  if (requestedType == kRequestText) {
+    textBufferMade = true;
+    if (key->Query(valueName, kTextBufferChars, data) != platform::QueryStatus::Ok) return false;
+  } else if (requestedType == kRequestNumber) {
+    if (key->Query(valueName, kNumberBufferBytes, data) != platform::QueryStatus::Ok) return false;
+  } else {
+    data.StoredType = platform::kRegNone;  // no query: as if it reported REG_NONE
+  }
+  key.reset();
+
+  // The buffer that belongs to the stored type is what the caller gets, whatever was asked
+  // for: a stored number asked for as text was never put into the number buffer, and so on.
+  if (data.StoredType == platform::kRegDword) {
+    if (requestedType == kRequestNumber && data.Bytes.size() >= 4) {
+      std::uint32_t raw = 0;
+      for (int i = 3; i >= 0; --i) raw = (raw << 8) | data.Bytes[static_cast<std::size_t>(i)];
+      number = static_cast<std::int32_t>(raw);
+    }
+    result = std::to_string(number);
+    return true;
+  }
+  if (data.StoredType == platform::kRegSz) {
+    if (data.Length == 0) {
+      // No terminator to drop: the stored text is unusable, and the user is told so.
+      if (report) report("Fehler bei Eintrag lesen: Invalid procedure call or argument");
+      return false;
+    }
+    // The last character is taken to be the terminator and dropped, even when it is not one.
+    result = textBufferMade
+                 ? platform::Utf16ToUtf8(std::u16string_view(data.Text).substr(0, data.Length - 1))
+                 : std::string();
+    return true;
+  }
+  result = "1";
+  return true;
+}
+
+}  // namespace corvanta::setup

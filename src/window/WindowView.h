@@ -1,0 +1,49 @@
+// What the window logic needs of a real window: the control operations and nothing more.
+// Implemented by the Win32 and Qt frontends and by an in-memory window in the tests.
+#pragma once
+
+#include <string>
+
+#include "window/Layout.h"
+
+namespace corvanta::window {
+
+enum class MessageIcon { Exclamation, Information, Critical };
+enum class Pointer { Default, Hourglass };
+
+class IWindowView {
+ public:
+  virtual ~IWindowView() = default;
+
+  // Label caption or edit-field text, shown literally ("&" is drawn as "&"). An edit field
+  // keeps only its first Window().EditMaxChars characters.
+  virtual std::string Text(ControlId id) = 0;
+  virtual void SetText(ControlId id, const std::string& text) = 0;
+  // Moves the keyboard focus into the control.
+  virtual void SetFocus(ControlId id) = 0;
+
+  // List boxes. After ListClear nothing is selected; the selected index is -1 for none.
+  virtual void ListClear(ControlId list) = 0;
+  virtual void ListAdd(ControlId list, const std::string& text) = 0;
+  virtual int ListCount(ControlId list) = 0;
+  virtual std::string ListItem(ControlId list, int index) = 0;
+  virtual int ListSelected(ControlId list) = 0;
+  // Selects the item WITHOUT running the click handler: the logic runs it itself, so that it
+  // runs exactly once. A frontend must not report this change as a user's click.
+  virtual void ListSetSelected(ControlId list, int index) = 0;
+
+  virtual void SetCaption(const std::string& caption) = 0;
+  // The window's state as the caption's flag: non-zero while minimized.
+  virtual int WindowStateFlag() = 0;
+  virtual void SetPointer(Pointer pointer) = 0;
+  // Runs the handlers of queued events to their end, once.
+  virtual void ProcessPendingEvents() = 0;
+  virtual void CloseWindow() = 0;
+
+  // Modal, one OK button; returns when the user closed it.
+  virtual void MessageBox(const std::string& text, const std::string& title,
+                          MessageIcon icon) = 0;
+  virtual void Beep() = 0;
+};
+
+}  // namespace corvanta::window

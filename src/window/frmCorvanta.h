@@ -1,0 +1,71 @@
+// The program's one window, written once for every frontend: start-up, the scans and the
+// event handlers. Frontends call the handlers; the logic talks back through IWindowView.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/FileSystem.h"
+#include "platform/FolderPicker.h"
+#include "platform/Registry.h"
+#include "platform/Settings.h"
+#include "platform/Shell.h"
+#include "savegame/modCorvanta.h"
+#include "window/WindowView.h"
+
+namespace corvanta::window {
+
+inline constexpr const char* kTitle = "Corvanta v1.00";
+inline constexpr const char* kMinimizedCaption = "1503 Corvanta";
+inline constexpr const char* kGameKey = "Software\\Max-Design\\ANNO1503";
+inline constexpr const char* kSettingsApp = "Corvanta";
+inline constexpr const char* kSettingsSection = "Settings";
+
+// The platform services the window works with; tests hand in in-memory ones.
+struct Services {
+  platform::IFileSystem& Files;
+  platform::IRegistry& Registry;
+  platform::ISettingsStore& Settings;
+  platform::IFolderPicker& Picker;
+  platform::IShell& Shell;
+  std::string ThousandsSeparator = ",";
+  std::string MakerURL;  // opened by a click on the credit line
+};
+
+enum class LoadOutcome { Show, Quit };
+
+class frmCorvanta {
+ public:
+  frmCorvanta(IWindowView& view, Services services);
+
+  // Before the window is first shown. Quit: the user was told and the program must end
+  // without showing the window.
+  LoadOutcome Form_Load();
+  void Form_Resize();
+  void lstProfiles_Click();
+  void lstGames_Click();
+  void btnSave_Click();
+  void btnDone_Click();
+  void lblCR_Click();
+
+  const savegame::modCorvanta& State() const { return *Module_; }
+  const std::string& ANNOPath() const { return ANNOPath_; }
+  const std::string& GAMESPath() const { return GAMESPath_; }
+
+ private:
+  bool InitProg();
+  void GetProfiles();
+  void GetSaveGames();
+  void Array2List();
+  std::string SaveGamePath(int row);
+  void SelectListItem(ControlId list, int index);
+
+  IWindowView& View_;
+  Services Services_;
+  std::unique_ptr<savegame::modCorvanta> Module_;  // large: kept off the stack
+  std::string ANNOPath_;
+  std::string GAMESPath_;
+  bool blnLoading = false;
+};
+
+}  // namespace corvanta::window
