@@ -1,0 +1,78 @@
+// An in-memory window for the window logic's tests: it keeps every control's text and list
+// contents and records what the logic did to it, in order.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "window/WindowView.h"
+
+namespace corvanta::test {
+
+class MemoryWindow final : public window::IWindowView {
+ public:
+  struct Box {
+    std::string Text;
+    std::string Title;
+    window::MessageIcon Icon;
+  };
+
+  // Texts start as the layout's design texts, the caption as the layout's caption.
+  MemoryWindow();
+
+  std::string Text(window::ControlId id) override;
+  void SetText(window::ControlId id, const std::string& text) override;
+  void SetFocus(window::ControlId id) override;
+
+  void ListClear(window::ControlId list) override;
+  void ListAdd(window::ControlId list, const std::string& text) override;
+  int ListCount(window::ControlId list) override;
+  std::string ListItem(window::ControlId list, int index) override;
+  int ListSelected(window::ControlId list) override;
+  void ListSetSelected(window::ControlId list, int index) override;
+
+  void SetCaption(const std::string& caption) override;
+  int WindowStateFlag() override { return StateFlag; }
+  void SetPointer(window::Pointer pointer) override;
+  void ProcessPendingEvents() override;
+  void CloseWindow() override;
+
+  void MessageBox(const std::string& text, const std::string& title,
+                  window::MessageIcon icon) override;
+  void Beep() override;
+
+  // What a user would do: select an item (no click is reported; the test calls the handler),
+  // type into an edit field (kept to what the field holds).
+  void Select(window::ControlId list, int index);
+
+  std::map<window::ControlId, std::string> Texts;
+  std::map<window::ControlId, std::vector<std::string>> Lists;
+  std::map<window::ControlId, int> Selection;  // absent: -1
+  std::string Caption;
+  int StateFlag = 0;
+
+  std::vector<window::ControlId> Focus;   // every SetFocus, in order
+  std::vector<window::Pointer> Pointers;  // every SetPointer, in order
+  std::vector<Box> Boxes;                 // every message box, in order
+  std::vector<std::string> Captions;      // every SetCaption, in order
+  std::vector<std::string> TextWrites;    // "<control>=<text>" for every SetText, in order
+  int Beeps = 0;
+  int EventsProcessed = 0;
+  bool Closed = false;
+
+  // One line per call that a user could see or hear, in order: "text lblCnt=7",
+  // "select lstGames 0", "clear lstGames", "pointer hourglass", "events", "beep",
+  // "box <text>", "focus txtNumShips", "caption <text>", "close".
+  std::vector<std::string> Journal;
+
+  // Queued events: ProcessPendingEvents runs (and removes) each in turn, as a window would
+  // run the handlers of events that arrived while a handler was busy.
+  std::deque<std::function<void()>> Pending;
+  // Runs when a message box is shown, before it "closes" (a user's reaction to it).
+  std::function<void(const Box&)> OnBox;
+};
+
+}  // namespace corvanta::test
