@@ -1,0 +1,67 @@
+#include "support/FaultyFileSystem.h"
+
+#include <utility>
+
+namespace corvanta::test {
+
+class FaultyFile final : public platform::IFile {
+ public:
+  FaultyFile(FaultyFileSystem& owner, std::unique_ptr<platform::IFile> inner)
+      : Owner_(owner), Inner_(std::move(inner)), Live_(owner.Live_) {
+    ++*Live_;
+  }
+  ~FaultyFile() override { Release(); }
+
+  bool Size(std::uint64_t& size) override { return Inner_->Size(size); }
+  bool Map(std::span<const std::uint8_t>& view) override {
+    ++Owner_.Maps;
+    return !Owner_.FailMap && Inner_->Map(view);
+  }
+  bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out, std::size_t& got) override {
+    return Inner_->ReadAt(offset, out, got);
+  }
+  bool WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data) override {
+    ++Owner_.Writes;
+    Owner_.WriteOffsets.push_back(offset);
+    Owner_.WriteSizes.push_back(data.size());
+    return !Owner_.FailWriteAt && Inner_->WriteAt(offset, data);
+  }
+  bool Flush() override {
+    ++Owner_.Flushes;
+    return !Owner_.FailFlush && Inner_->Flush();
+  }
+  bool Close() override {
+    ++Owner_.Closes;
+    const bool closed = Inner_->Close();
+    Release();
+    return closed && !Owner_.FailClose;
+  }
+
+ private:
+  void Release() {
+    if (!Released_) {
+      Released_ = true;
+      --*Live_;
+    }
+  }
+
+  FaultyFileSystem& Owner_;
+  std::unique_ptr<platform::IFile> Inner_;
+  std::shared_ptr<int> Live_;
+  bool Released_ = false;
+};
+
+std::unique_ptr<platform::IFile> FaultyFileSystem::Open(const std::string& path,
+                                                        platform::OpenMode mode,
+                                                        std::string& error) {
+  if (FailOpen) {
+    error = OpenError;
+    return nullptr;
+  }
+  std::unique_ptr<platform::IFile> file = Inner_.Open(path, mode, error);
+  if (file == nullptr) return nullptr;
+  ++Opens;
+  return std::make_unique<FaultyFile>(*this, std::move(file));
+}
+
+}  // namespace corvanta::test

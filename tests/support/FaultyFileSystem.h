@@ -1,0 +1,60 @@
+// A file system that passes every call to another one, except the failures a test asks for,
+// and counts what reaches the files. Typical use: wrap platform::NativeFileSystem() over a
+// TempDir, set FailFlush, save, and expect WriteFailed with Writes == 1.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+
+namespace corvanta::test {
+
+class FaultyFileSystem final : public platform::IFileSystem {
+ public:
+  explicit FaultyFileSystem(platform::IFileSystem& inner) : Inner_(inner) {}
+
+  // Failures on demand. A failing Open or Map reports failure without reaching the file; a
+  // failing WriteAt or Flush passes nothing on; a failing Close still closes the real file.
+  bool FailOpen = false;
+  std::string OpenError = "Access is denied.";  // the message a failing Open gives
+  bool FailMap = false;
+  bool FailWriteAt = false;
+  bool FailFlush = false;
+  bool FailClose = false;
+
+  // Counts of calls made on files opened through this file system (failed ones included).
+  int Opens = 0;  // Open calls that returned a file
+  int Maps = 0;
+  int Writes = 0;  // WriteAt calls
+  int Flushes = 0;
+  int Closes = 0;                           // explicit Close calls
+  std::vector<std::uint64_t> WriteOffsets;  // offset of every WriteAt call, in order
+  std::vector<std::size_t> WriteSizes;      // and its byte count
+  // Files opened and not yet closed (explicitly or by destruction).
+  int OpenFiles() const { return *Live_; }
+
+  std::unique_ptr<platform::IFile> Open(const std::string& path, platform::OpenMode mode,
+                                        std::string& error) override;
+  std::vector<std::string> List(const std::string& pattern, platform::ListFilter filter) override {
+    return Inner_.List(pattern, filter);
+  }
+  bool IsFolder(const std::string& path, bool& isFolder) override {
+    return Inner_.IsFolder(path, isFolder);
+  }
+  bool FileSize(const std::string& path, std::int64_t& size) override {
+    return Inner_.FileSize(path, size);
+  }
+  bool ModifiedTime(const std::string& path, platform::LocalDateTime& time) override {
+    return Inner_.ModifiedTime(path, time);
+  }
+
+ private:
+  friend class FaultyFile;
+  platform::IFileSystem& Inner_;
+  std::shared_ptr<int> Live_ = std::make_shared<int>(0);
+};
+
+}  // namespace corvanta::test
