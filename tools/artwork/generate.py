@@ -220,35 +220,37 @@ def fractal_noise(width, height, cells_and_weights, rng):
 # The stone wall
 
 
-SAND = (128.0, 95.0, 60.0)        # mid-dark warm sandstone: white and yellow text stay readable
+SAND = (136.0, 99.0, 62.0)        # mid-dark warm sandstone: white and yellow text stay readable
 MORTAR = (74.0, 58.0, 43.0)
 
 
-def stone_wall(width, height, seed, light=0.0):
-    """Sandstone ashlar in running bond: courses of blocks with recessed mortar joints, bevelled
-    edges, bedding lines and grain. `light` lifts the whole texture (for carved tiles)."""
+# Tops of the courses. The bed joints run between the rows where the window has its labels
+# (y 15-31, 175-201, 245-261, 300-316, 365-386), so no text sits on a joint.
+COURSE_TOPS = (-20, 34, 90, 140, 206, 280, 338, 398, 458, 524)
+
+
+def stone_wall(width, height, seed):
+    """Sandstone ashlar: courses of blocks with recessed mortar joints, bevelled edges, bedding
+    lines and grain."""
     rng = random.Random(seed)
     grain = fractal_noise(width, height, [(48, 0.50), (16, 0.30), (5, 0.20)], rng)
     fine = fractal_noise(width, height, [(2, 1.0)], rng)
     bedding = fractal_noise(width, height, [(64, 1.0)], rng)
     edge_jitter = fractal_noise(width, height, [(6, 1.0)], rng)
 
-    # Courses: heights vary a little, as cut stone does.
     courses = []
-    y = -rng.randint(8, 20)
-    while y < height:
-        h = rng.choice((38, 42, 44, 46, 50, 54))
+    for y, next_y in zip(COURSE_TOPS, COURSE_TOPS[1:]):
+        h = next_y - y
         # Blocks of the course: widths vary, each course starts at its own offset.
         joints = []
         x = -rng.randint(10, 70)
         while x < width:
             joints.append(x)
-            x += rng.randint(62, 136)
+            x += rng.randint(96, 190)
         joints.append(x)
-        tints = [(rng.uniform(-9, 9), rng.uniform(-4, 4), rng.uniform(-3, 3))
+        tints = [(rng.uniform(-6, 6), rng.uniform(-3, 3), rng.uniform(-3, 2))
                  for _ in range(len(joints))]
         courses.append((y, h, joints, tints))
-        y += h
 
     row_course = []
     for yy in range(height):
@@ -299,7 +301,8 @@ def stone_wall(width, height, seed, light=0.0):
                 out.append((MORTAR[0] + shade, MORTAR[1] + shade * 0.9, MORTAR[2] + shade * 0.8))
                 continue
             tr, tg, tb = tints[block]
-            v = 30 * grain[i] + 7 * fine[i]
+            # Sand grains: a speck of independent noise on every pixel.
+            v = 30 * grain[i] + 6 * fine[i] + speck_rng.uniform(-5, 5)
             # Bedding: thin wavy strata running across the stone.
             strata = math.sin((yy + 9 * bedding[i]) * 0.9 + block * 1.7)
             v += 4.0 * strata * strata * strata
@@ -312,7 +315,6 @@ def stone_wall(width, height, seed, light=0.0):
                 else:
                     v -= 26 * k
             v += specks.get((xx, yy), 0.0)
-            v += light
             r = SAND[0] + tr + v
             g = SAND[1] + tg + v * 0.82
             b = SAND[2] + tb + v * 0.62
@@ -407,8 +409,8 @@ def bowed(ax, ay, bx, by, bulge, steps=8):
 class Canvas:
     def __init__(self, width, height, rgb=None, samples=4):
         self.width, self.height = width, height
-        self.rgb = [list(p) for p in rgb] if rgb else [[0.0, 0.0, 0.0]] * (width * height)
-        self.rgb = [list(p) for p in self.rgb]
+        self.rgb = [list(p) for p in rgb] if rgb else [[0.0, 0.0, 0.0] for _ in range(width *
+                                                                                       height)]
         self.alpha = [1.0 if rgb else 0.0] * (width * height)
         n = samples
         self.offsets = [((i + 0.5) / n, (j + 0.5) / n) for j in range(n) for i in range(n)]
@@ -518,8 +520,6 @@ def ship():
         for y0, y1 in rows:
             w = half if y0 == rows[0][0] else half * 1.15
             w0 = w * 0.86
-            pts = [(x - w0, y0)] + [(x + w0, y0)] + bowed(x + w, y1, x - w, y1, -1.3)
-            pts[2:2] = []
             shape = sd_polygon([(x - w0, y0), (x + w0, y0)] + bowed(x + w, y1, x - w, y1, -1.6))
             c.paint(sd_grow(shape, 0.7), (104, 86, 60))
             c.paint(shape, lambda px, py, y0=y0, y1=y1:
@@ -576,11 +576,7 @@ def soldier():
 
     # Morion: a round crown with a high comb and a brim curving up to points front and back.
     crown = sd_intersect(sd_circle(24, 17.5, 7.6), sd_halfplane(0, 1, 18.0))
-    comb = sd_intersect(sd_circle(24, 17.0, 7.0), sd_halfplane(0, -1, -8.0),
-                        sd_polygon([(18, 18), (24, 5.2), (30, 18)]))
     comb = sd_polygon([(19.0, 12.5), (21.0, 7.0), (24.0, 5.0), (27.0, 7.0), (29.0, 12.5)])
-    brim = sd_polygon(bowed(12.0, 14.5, 36.0, 14.5, -4.0, 12) +
-                      list(reversed(bowed(13.5, 16.6, 34.5, 16.6, -2.6, 12))))
     brim = sd_polygon([(12.0, 14.0), (17, 17.6), (24, 18.6), (31, 17.6), (36.0, 14.0),
                        (34.5, 17.6), (30.5, 19.6), (24, 20.5), (17.5, 19.6), (13.5, 17.6)])
     helmet = sd_union(crown, comb, brim)
