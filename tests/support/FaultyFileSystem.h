@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ class FaultyFileSystem final : public platform::IFileSystem {
   bool FailWriteAt = false;
   bool FailFlush = false;
   bool FailClose = false;
+  // Paths (exactly as the program passes them) whose IsFolder, FileSize and ModifiedTime fail,
+  // as for an entry removed between a listing and the query.
+  std::set<std::string> Unqueryable;
 
   // Counts of calls made on files opened through this file system (failed ones included).
   int Opens = 0;  // Open calls that returned a file
@@ -42,13 +46,13 @@ class FaultyFileSystem final : public platform::IFileSystem {
     return Inner_.List(pattern, filter);
   }
   bool IsFolder(const std::string& path, bool& isFolder) override {
-    return Inner_.IsFolder(path, isFolder);
+    return Unqueryable.count(path) == 0 && Inner_.IsFolder(path, isFolder);
   }
   bool FileSize(const std::string& path, std::int64_t& size) override {
-    return Inner_.FileSize(path, size);
+    return Unqueryable.count(path) == 0 && Inner_.FileSize(path, size);
   }
   bool ModifiedTime(const std::string& path, platform::LocalDateTime& time) override {
-    return Inner_.ModifiedTime(path, time);
+    return Unqueryable.count(path) == 0 && Inner_.ModifiedTime(path, time);
   }
 
  private:

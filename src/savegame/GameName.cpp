@@ -1,0 +1,39 @@
+#include "savegame/GameName.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/Text.h"
+
+namespace corvanta::savegame {
+
+std::string NameFromHeader(std::span<const std::uint8_t> header) {
+  const std::span<const std::uint8_t> window = header.first(std::min(header.size(), kHeaderSize));
+  const auto tag =
+      std::search(window.begin(), window.end(), kAliasTag.begin(), kAliasTag.end(),
+                  [](std::uint8_t b, char c) { return b == static_cast<std::uint8_t>(c); });
+  if (tag == window.end()) return {};
+  const std::size_t nameStart =
+      static_cast<std::size_t>(tag - window.begin()) + kAliasTag.size() + kAliasSkip;
+  if (nameStart >= window.size()) return {};
+  const auto begin = window.begin() + static_cast<std::ptrdiff_t>(nameStart);
+  const auto nul = std::find(begin, window.end(), std::uint8_t{0});
+  // A name that runs to the end of the window has no end: no name.
+  if (nul == window.end()) return {};
+  return std::string(begin, nul);
+}
+
+std::string GetGameName(platform::IFileSystem& fs, const std::string& strFName) {
+  std::string error;
+  const std::unique_ptr<platform::IFile> file = fs.Open(strFName, platform::OpenMode::Read, error);
+  if (file == nullptr) return error;
+  std::array<std::uint8_t, kHeaderSize> header{};
+  std::size_t got = 0;
+  const bool read = file->ReadAt(0, header, got);
+  file->Close();
+  // A file shorter than the header window has no name.
+  if (!read || got < kHeaderSize) return {};
+  return platform::AnsiToUtf8(NameFromHeader(header));
+}
+
+}  // namespace corvanta::savegame
