@@ -2,6 +2,7 @@
 // event handlers. Frontends call the handlers; the logic talks back through IWindowView.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "platform/Registry.h"
 #include "platform/Settings.h"
 #include "platform/Shell.h"
+#include "savegame/LimitsRecord.h"
 #include "savegame/modCorvanta.h"
 #include "window/WindowView.h"
 
@@ -57,8 +59,18 @@ class frmCorvanta {
   void GetProfiles();
   void GetSaveGames();
   void Array2List();
+  // AddBackslash(root caption) + selected profile + "\" + the row's FileName.
   std::string SaveGamePath(int row);
+  // The selected item's text, empty when none is selected.
+  std::string SelectedText(ControlId list);
+  // Selects an item by program and runs that list's click handler once, as a click would.
   void SelectListItem(ControlId list, int index);
+  // The two limit labels, and with `fields` the two edit fields, from a record.
+  void ShowLimits(const savegame::LimitsRecord& record, bool fields);
+  // Both labels say why no limits are shown; the fields are emptied.
+  void ShowNoLimits(const char* why);
+  void RejectInput(const char* message, ControlId field);
+  void ReportSaveFailure(const std::string& message);
 
   IWindowView& View_;
   Services Services_;
@@ -66,6 +78,9 @@ class frmCorvanta {
   std::string ANNOPath_;
   std::string GAMESPath_;
   bool blnLoading = false;
+  // Counts the savegames shown; a handler that finds it moved on while it waited for a file
+  // leaves the limits on screen to the newer one.
+  std::uint64_t Shown_ = 0;
 };
 
 }  // namespace corvanta::window

@@ -1,0 +1,318 @@
+#include "window/frmCorvanta.h"
+
+#include <utility>
+#include <variant>
+
+#include "discovery/Scan.h"
+#include "discovery/modBasis.h"
+#include "launcher/modHlpINetSubs.h"
+#include "savegame/LimitsRecord.h"
+#include "setup/modRegSubs.h"
+#include "window/Formats.h"
+
+namespace corvanta::window {
+namespace {
+
+using enum ControlId;
+using discovery::AddBackslash;
+
+constexpr const char* kPickerTitle = "Please locate ANNO 1503 installation folder:";
+constexpr const char* kCannotWork = "Sorry, can't work without this infos...";
+constexpr const char* kSaveGameFolder = "SaveGame\\";
+
+constexpr const char* kInvalidShips = "Invalid number of ships (0..1000 allowed)!";
+constexpr const char* kInvalidSoldiers = "Invalid number of soldiers (0..1000 allowed)!";
+
+// A message that names a savegame: before + GameName + after.
+struct NamedMessage {
+  const char* Before;
+  const char* After;
+  std::string With(const std::string& name) const { return Before + name + After; }
+};
+
+// The name stands between "» " and "«" (U+00BB, U+00AB).
+constexpr NamedMessage kTweaked = {"Number of ships and/or soldiers tweaked for \u00BB ",
+                                   "\u00AB..."};
+constexpr NamedMessage kSaveNoRecord = {"The savegame \u00BB ",
+                                        "\u00AB holds no limits record. Nothing was written."};
+constexpr NamedMessage kSaveOpenFailed = {
+    "The savegame \u00BB ",
+    "\u00AB could not be opened for writing: it is read-only or in use by another program. "
+    "Nothing was written."};
+constexpr NamedMessage kSaveWriteFailed = {"Writing the limits to \u00BB ", "\u00AB failed."};
+
+// What the two limit labels say when a savegame's limits could not be read; short enough for
+// the 86-px bold labels.
+constexpr const char* kLimitsNotFound = "(not found)";
+constexpr const char* kLimitsUnreadable = "(unreadable)";
+
+constexpr const char* kDefinedBefore = "(defined: ";
+constexpr const char* kDefinedAfter = ")";
+
+constexpr const char* kSettingANNOPath = "ANNOPath";
+constexpr const char* kSettingGAMESPath = "GAMESPath";
+
+std::string CellText(const savegame::Cell& cell) {
+  const auto* text = std::get_if<std::string>(&cell);
+  return text ? *text : std::string();
+}
+
+}  // namespace
+
+frmCorvanta::frmCorvanta(IWindowView& view, Services services)
+    : View_(view),
+      Services_(std::move(services)),
+      Module_(std::make_unique<savegame::modCorvanta>()) {}
+
+LoadOutcome frmCorvanta::Form_Load() {
+  blnLoading = true;
+  const bool ready = InitProg();
+  blnLoading = false;
+  return ready ? LoadOutcome::Show : LoadOutcome::Quit;
+}
+
+void frmCorvanta::Form_Resize() {
+  View_.SetCaption(View_.WindowStateFlag() != 0 ? kMinimizedCaption : kTitle);
+}
+
+void frmCorvanta::lstProfiles_Click() {
+  if (!blnLoading) GetSaveGames();
+}
+
+void frmCorvanta::lstGames_Click() {
+  const int row = View_.ListSelected(lstGames);
+  if (row < 0 || row >= Module_->SaveGameCount) return;
+  const auto& cells = Module_->SaveGameTable[static_cast<std::size_t>(row)];
+
+  std::string info =
+      CellText(cells[savegame::GameName]) + ", " + CellText(cells[savegame::FileName]) + "\r\n";
+  if (const auto* date = std::get_if<platform::LocalDateTime>(&cells[savegame::FileDate])) {
+    info += FormatDate(*date);
+  }
+  info += ", ";
+  if (const auto* size = std::get_if<std::int32_t>(&cells[savegame::SizeKb])) {
+    info += FormatNumber(*size, Services_.ThousandsSeparator);
+  }
+  info += " Kb";
+  View_.SetText(lblGameInfo, info);
+
+  const std::string path = SaveGamePath(row);
+  const auto shown = ++Shown_;
+  View_.SetPointer(Pointer::Hourglass);
+  const auto result =
+      savegame::ReadLimits(Services_.Files, path, [this] { View_.ProcessPendingEvents(); });
+  // A savegame shown by a handler that ran while this one waited is the one on screen now;
+  // its limits must not be overwritten with this one's.
+  if (shown == Shown_) {
+    switch (result.Outcome) {
+      case savegame::ReadOutcome::Found:
+        ShowLimits(result.Record, true);
+        break;
+      case savegame::ReadOutcome::NoRecord:
+        ShowNoLimits(kLimitsNotFound);
+        break;
+      case savegame::ReadOutcome::OpenFailed:
+        ShowNoLimits(kLimitsUnreadable);
+        break;
+    }
+  }
+  View_.SetPointer(Pointer::Default);
+  View_.ProcessPendingEvents();
+}
+
+void frmCorvanta::btnSave_Click() {
+  const auto ships = savegame::TextToLimit(View_.Text(txtNumShips));
+  if (!savegame::IsValidLimit(ships)) {
+    RejectInput(kInvalidShips, txtNumShips);
+    return;
+  }
+  const auto soldiers = savegame::TextToLimit(View_.Text(txtNumSoldiers));
+  if (!savegame::IsValidLimit(soldiers)) {
+    RejectInput(kInvalidSoldiers, txtNumSoldiers);
+    return;
+  }
+  const int row = View_.ListSelected(lstGames);
+  if (row < 0 || row >= Module_->SaveGameCount) return;
+
+  // Taken before the save: a handler that runs while the file loads may rescan the table.
+  const std::string name =
+      CellText(Module_->SaveGameTable[static_cast<std::size_t>(row)][savegame::GameName]);
+  const std::string path = SaveGamePath(row);
+  const auto shown = Shown_;
+  View_.SetPointer(Pointer::Hourglass);
+  const auto result = savegame::SaveLimits(Services_.Files, path, ships.Value, soldiers.Value,
+                                           [this] { View_.ProcessPendingEvents(); });
+  switch (result.Outcome) {
+    case savegame::SaveOutcome::Written:
+      if (shown == Shown_) ShowLimits(result.Record, false);
+      View_.SetPointer(Pointer::Default);
+      View_.Beep();
+      View_.MessageBox(kTweaked.With(name), kTitle, MessageIcon::Information);
+      break;
+    case savegame::SaveOutcome::Unchanged:
+      break;
+    case savegame::SaveOutcome::NoRecord:
+      ReportSaveFailure(kSaveNoRecord.With(name));
+      break;
+    case savegame::SaveOutcome::OpenFailed:
+      ReportSaveFailure(kSaveOpenFailed.With(name));
+      break;
+    case savegame::SaveOutcome::WriteFailed:
+      ReportSaveFailure(kSaveWriteFailed.With(name));
+      break;
+  }
+  View_.SetPointer(Pointer::Default);
+}
+
+void frmCorvanta::btnDone_Click() {
+  View_.CloseWindow();
+}
+
+void frmCorvanta::lblCR_Click() {
+  launcher::OpenURL(Services_.Shell, Services_.MakerURL,
+                    [this](const std::string& text, const std::string& title) {
+                      View_.Beep();
+                      View_.MessageBox(text, title, MessageIcon::Information);
+                    });
+}
+
+bool frmCorvanta::InitProg() {
+  const setup::ReportError report = [this](const std::string& message) {
+    View_.MessageBox(message, kTitle, MessageIcon::Exclamation);
+  };
+  auto readGameValue = [&](platform::RegRoot root, const char* name, std::string& into) {
+    return setup::ReadRegValue(Services_.Registry, root, kGameKey, name, setup::kRequestText, into,
+                               report);
+  };
+
+  if (readGameValue(platform::RegRoot::LocalMachine, "GAMEPATH", ANNOPath_)) {
+    ANNOPath_ = AddBackslash(ANNOPath_);
+  } else {
+    ANNOPath_ = Services_.Settings.Read(kSettingsApp, kSettingsSection, kSettingANNOPath, "");
+    if (ANNOPath_.empty()) {
+      ANNOPath_ = Services_.Picker.BrowseForFolder(kPickerTitle, "");
+      if (ANNOPath_.empty()) {
+        View_.MessageBox(kCannotWork, kTitle, MessageIcon::Critical);
+        return false;
+      }
+      ANNOPath_ = AddBackslash(ANNOPath_);
+      Services_.Settings.Write(kSettingsApp, kSettingsSection, kSettingANNOPath, ANNOPath_);
+    }
+  }
+  View_.SetText(lblANNOPath, ANNOPath_);
+
+  GAMESPath_ = Services_.Settings.Read(kSettingsApp, kSettingsSection, kSettingGAMESPath, "");
+  if (GAMESPath_.empty()) {
+    GAMESPath_ = AddBackslash(ANNOPath_) + kSaveGameFolder;
+    Services_.Settings.Write(kSettingsApp, kSettingsSection, kSettingGAMESPath, GAMESPath_);
+  }
+  // The scans and handlers take the savegame root from this caption from now on.
+  View_.SetText(lblGAMESPath, GAMESPath_);
+
+  GetProfiles();
+
+  std::string player;
+  if (readGameValue(platform::RegRoot::CurrentUser, "AKTPLAYER", player)) {
+    const int count = View_.ListCount(lstProfiles);
+    for (int i = 0; i < count; ++i) {
+      if (View_.ListItem(lstProfiles, i) == player) {
+        SelectListItem(lstProfiles, i);
+        break;
+      }
+    }
+  }
+
+  GetSaveGames();
+
+  std::string version;
+  std::string language;
+  readGameValue(platform::RegRoot::LocalMachine, "VERSION", version);
+  readGameValue(platform::RegRoot::LocalMachine, "LANGUAGE", language);
+  if (!version.empty() && !language.empty()) {
+    View_.SetText(lblANNOVers, version + "/" + language);
+  }
+  return true;
+}
+
+void frmCorvanta::GetProfiles() {
+  for (const auto& name : discovery::ScanProfiles(Services_.Files, View_.Text(lblGAMESPath))) {
+    View_.ListAdd(lstProfiles, name);
+  }
+  if (View_.ListCount(lstProfiles) > 0) SelectListItem(lstProfiles, 0);
+}
+
+void frmCorvanta::GetSaveGames() {
+  View_.ListClear(lstGames);
+  const std::string folder = View_.Text(lblGAMESPath) + SelectedText(lstProfiles) + "\\";
+  Module_->SaveGameCount =
+      discovery::ScanSaveGames(Services_.Files, folder, Module_->SaveGameTable);
+  View_.SetText(lblCnt, FormatNumber(Module_->SaveGameCount, Services_.ThousandsSeparator));
+  Array2List();
+}
+
+void frmCorvanta::Array2List() {
+  auto& module = *Module_;
+  discovery::QuickSort(module.SaveGameTable, 0, static_cast<std::int16_t>(module.SaveGameCount - 1),
+                       savegame::GameName);
+  View_.ListClear(lstGames);
+  for (int row = 0; row < module.SaveGameCount; ++row) {
+    View_.ListAdd(
+        lstGames,
+        CellText(module.SaveGameTable[static_cast<std::size_t>(row)][savegame::GameName]));
+  }
+  if (View_.ListCount(lstGames) > 0) SelectListItem(lstGames, 0);
+}
+
+std::string frmCorvanta::SaveGamePath(int row) {
+  return AddBackslash(View_.Text(lblGAMESPath)) + SelectedText(lstProfiles) + "\\" +
+         CellText(Module_->SaveGameTable[static_cast<std::size_t>(row)][savegame::FileName]);
+}
+
+std::string frmCorvanta::SelectedText(ControlId list) {
+  const int index = View_.ListSelected(list);
+  return index < 0 ? std::string() : View_.ListItem(list, index);
+}
+
+void frmCorvanta::SelectListItem(ControlId list, int index) {
+  View_.ListSetSelected(list, index);
+  if (list == lstProfiles) {
+    lstProfiles_Click();
+  } else if (list == lstGames) {
+    lstGames_Click();
+  }
+}
+
+void frmCorvanta::ShowLimits(const savegame::LimitsRecord& record, bool fields) {
+  const auto& separator = Services_.ThousandsSeparator;
+  View_.SetText(lblNumShips,
+                kDefinedBefore + FormatNumber(record.Ships, separator) + kDefinedAfter);
+  View_.SetText(lblNumSoldiers,
+                kDefinedBefore + FormatNumber(record.Soldiers, separator) + kDefinedAfter);
+  if (fields) {
+    // Plain decimal; the field itself keeps only what it can hold.
+    View_.SetText(txtNumShips, std::to_string(record.Ships));
+    View_.SetText(txtNumSoldiers, std::to_string(record.Soldiers));
+  }
+}
+
+void frmCorvanta::ShowNoLimits(const char* why) {
+  View_.SetText(lblNumShips, why);
+  View_.SetText(lblNumSoldiers, why);
+  View_.SetText(txtNumShips, "");
+  View_.SetText(txtNumSoldiers, "");
+}
+
+void frmCorvanta::RejectInput(const char* message, ControlId field) {
+  View_.Beep();
+  View_.MessageBox(message, kTitle, MessageIcon::Exclamation);
+  View_.SetFocus(field);
+  View_.SetPointer(Pointer::Default);
+}
+
+void frmCorvanta::ReportSaveFailure(const std::string& message) {
+  View_.SetPointer(Pointer::Default);
+  View_.Beep();
+  View_.MessageBox(message, kTitle, MessageIcon::Exclamation);
+}
+
+}  // namespace corvanta::window

@@ -1,0 +1,224 @@
+// The Save button: what reaches the file, what the window shows and says, and what it refuses.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "window/Formats.h"
+#include "window/WindowHarness.h"
+
+namespace corvanta::test {
+namespace {
+
+using window::ControlId;
+using window::MessageIcon;
+using window::Pointer;
+
+class Save : public WindowTest {
+ protected:
+  // One profile with one savegame "Harbour" in h.sav, shown after start-up.
+  void StartWith(const std::vector<std::uint8_t>& bytes) {
+    AddProfile("Anna");
+    AddSaveGame("Anna", "h.sav", bytes);
+    Start();
+    ASSERT_EQ(View.ListSelected(ControlId::lstGames), 0);
+  }
+  void Type(const std::optional<std::string>& ships, const std::optional<std::string>& soldiers) {
+    if (ships) View.SetText(ControlId::txtNumShips, *ships);
+    if (soldiers) View.SetText(ControlId::txtNumSoldiers, *soldiers);
+  }
+  std::vector<std::string> JournalFrom(std::size_t start) const {
+    return {View.Journal.begin() + static_cast<long>(start), View.Journal.end()};
+  }
+  std::vector<std::uint8_t> File() const { return Bytes("Anna", "h.sav"); }
+};
+
+struct WriteCase {
+  const char* Name;
+  std::int16_t FileShips, FileSoldiers;
+  std::optional<std::string> TypedShips, TypedSoldiers;          // none: as the field shows it
+  std::optional<std::pair<std::int16_t, std::int16_t>> Written;  // none: nothing written
+};
+
+const WriteCase kWriteCases[] = {
+    {"ChangedValuesAreWritten", 100, 200, "12", "34",
+     std::pair<std::int16_t, std::int16_t>{12, 34}},
+    {"ThousandAndZero", 5, 5, "1000", "0", std::pair<std::int16_t, std::int16_t>{1000, 0}},
+    {"EmptyFieldsWriteZero", 100, 200, "", "", std::pair<std::int16_t, std::int16_t>{0, 0}},
+    {"NegativeStoredLimitsAreReplaced", -1, -1, "0", "1",
+     std::pair<std::int16_t, std::int16_t>{0, 1}},
+    {"FiveDigitLimitBeginningWith1000IsRewrittenAs1000",
+     10005,
+     7,
+     {},
+     {},
+     std::pair<std::int16_t, std::int16_t>{1000, 7}},
+    {"ValuesAsShownWriteNothing", 100, 200, {}, {}, {}},
+    {"LeadingZerosReadAsTheSameNumber", 12, 200, "0012", {}, {}},
+};
+
+class Writes : public Save, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(Writes, ChangeOnlyTheLimitsAndConfirmOrStaySilent) {
+  const WriteCase& c = GetParam();
+  const auto original = SaveGameBytes("Harbour", c.FileShips, c.FileSoldiers);
+  StartWith(original);
+  const auto aged = Dir.AgeFile(InRoot("Anna", "h.sav"));
+  Type(c.TypedShips, c.TypedSoldiers);
+  const std::string shipsField = View.Text(ControlId::txtNumShips);
+  const std::string soldiersField = View.Text(ControlId::txtNumSoldiers);
+  const std::string shipsLabel = View.Text(ControlId::lblNumShips);
+  const auto start = View.Journal.size();
+
+  Form->btnSave_Click();
+
+  // The fields keep what was typed, whatever happened.
+  EXPECT_EQ(View.Text(ControlId::txtNumShips), shipsField);
+  EXPECT_EQ(View.Text(ControlId::txtNumSoldiers), soldiersField);
+  if (c.Written) {
+    const auto [ships, soldiers] = *c.Written;
+    EXPECT_EQ(File(), SaveGameBytes("Harbour", ships, soldiers));
+    const std::string shipsText = "(defined: " + window::FormatNumber(ships, ",") + ")";
+    const std::string soldiersText = "(defined: " + window::FormatNumber(soldiers, ",") + ")";
+    EXPECT_EQ(JournalFrom(start),
+              (std::vector<std::string>{
+                  "pointer hourglass", "events", "text lblNumShips=" + shipsText,
+                  "text lblNumSoldiers=" + soldiersText, "pointer default", "beep",
+                  "box Number of ships and/or soldiers tweaked for \u00BB Harbour\u00AB...",
+                  "pointer default"}));
+    ASSERT_EQ(View.Boxes.size(), 1u);
+    EXPECT_EQ(View.Boxes[0].Title, "Corvanta v1.00");
+    EXPECT_EQ(View.Boxes[0].Icon, MessageIcon::Information);
+  } else {
+    EXPECT_EQ(File(), original);
+    EXPECT_EQ(Dir.ModifiedTime(InRoot("Anna", "h.sav")), aged);
+    EXPECT_EQ(JournalFrom(start),
+              (std::vector<std::string>{"pointer hourglass", "events", "pointer default"}));
+    EXPECT_EQ(View.Text(ControlId::lblNumShips), shipsLabel);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, Writes, ::testing::ValuesIn(kWriteCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+struct InvalidCase {
+  const char* Name;
+  std::int16_t FileShips;
+  std::optional<std::string> TypedShips, TypedSoldiers;
+  std::string Message;
+  ControlId Focus;
+};
+
+const char* const kShipsMessage = "Invalid number of ships (0..1000 allowed)!";
+const char* const kSoldiersMessage = "Invalid number of soldiers (0..1000 allowed)!";
+
+const InvalidCase kInvalidCases[] = {
+    {"ShipsAboveTheRange", 5, "1001", "5", kShipsMessage, ControlId::txtNumShips},
+    {"ShipsTooLargeForANumber", 5, "9e99", "5", kShipsMessage, ControlId::txtNumShips},
+    {"SoldiersBelowTheRange", 5, "5", "-1", kSoldiersMessage, ControlId::txtNumSoldiers},
+    {"SoldiersRoundedBelowTheRange", 5, "5", "-0.6", kSoldiersMessage, ControlId::txtNumSoldiers},
+    {"BothInvalidOnlyShipsAreReported", 5, "1001", "-1", kShipsMessage, ControlId::txtNumShips},
+    {"FiveDigitLimitCutToFourDigitsAboveTheRange",
+     12345,
+     {},
+     {},
+     kShipsMessage,
+     ControlId::txtNumShips},
+};
+
+class Invalid : public Save, public ::testing::WithParamInterface<InvalidCase> {};
+
+TEST_P(Invalid, InputIsRefusedWithItsMessageAndTheFocusWithoutOpeningTheFile) {
+  const InvalidCase& c = GetParam();
+  const auto original = SaveGameBytes("Harbour", c.FileShips, 7);
+  StartWith(original);
+  Type(c.TypedShips, c.TypedSoldiers);
+  const std::string shipsLabel = View.Text(ControlId::lblNumShips);
+  const auto opens = Files.Opened.size();
+  const auto start = View.Journal.size();
+
+  Form->btnSave_Click();
+
+  EXPECT_EQ(Files.Opened.size(), opens);
+  EXPECT_EQ(File(), original);
+  const std::string focus = std::string(window::Control(c.Focus).Name);
+  EXPECT_EQ(JournalFrom(start), (std::vector<std::string>{"beep", "box " + c.Message,
+                                                          "focus " + focus, "pointer default"}));
+  ASSERT_EQ(View.Boxes.size(), 1u);
+  EXPECT_EQ(View.Boxes[0].Title, "Corvanta v1.00");
+  EXPECT_EQ(View.Boxes[0].Icon, MessageIcon::Exclamation);
+  EXPECT_EQ(View.Text(ControlId::lblNumShips), shipsLabel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, Invalid, ::testing::ValuesIn(kInvalidCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+enum class Fault { NoRecord, OpenRefused, WriteFails };
+
+struct FailureCase {
+  const char* Name;
+  Fault Kind;
+  std::string Message;
+};
+
+const FailureCase kFailureCases[] = {
+    {"NoRecord", Fault::NoRecord,
+     "The savegame \u00BB Harbour\u00AB holds no limits record. Nothing was written."},
+    {"OpenFailed", Fault::OpenRefused,
+     "The savegame \u00BB Harbour\u00AB could not be opened for writing: it is read-only or in use "
+     "by another program. Nothing was written."},
+    {"WriteFailed", Fault::WriteFails, "Writing the limits to \u00BB Harbour\u00AB failed."},
+};
+
+class Failed : public Save, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(Failed, SaveIsReportedAndLeavesTheFileAsItWas) {
+  const FailureCase& c = GetParam();
+  const auto original =
+      SaveGameBytes("Harbour", 100, 200, 1500, /*withRecord=*/c.Kind != Fault::NoRecord);
+  StartWith(original);
+  Files.RefuseWriteOpen = c.Kind == Fault::OpenRefused;
+  Files.FailWrites = c.Kind == Fault::WriteFails;
+  Type("12", "34");
+  const std::string shipsLabel = View.Text(ControlId::lblNumShips);
+  const std::string soldiersLabel = View.Text(ControlId::lblNumSoldiers);
+
+  Form->btnSave_Click();
+
+  EXPECT_EQ(File(), original);
+  EXPECT_EQ(View.Beeps, 1);
+  ASSERT_EQ(View.Boxes.size(), 1u);
+  EXPECT_EQ(View.Boxes[0].Text, c.Message);
+  EXPECT_EQ(View.Boxes[0].Title, "Corvanta v1.00");
+  EXPECT_EQ(View.Boxes[0].Icon, MessageIcon::Exclamation);
+  EXPECT_EQ(View.Pointers.back(), Pointer::Default);
+  EXPECT_EQ(View.Text(ControlId::lblNumShips), shipsLabel);
+  EXPECT_EQ(View.Text(ControlId::lblNumSoldiers), soldiersLabel);
+  EXPECT_EQ(View.Text(ControlId::txtNumShips), "12");
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, Failed, ::testing::ValuesIn(kFailureCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(Save, ASavegameSelectedWhileSavingKeepsItsOwnLimitsOnScreen) {
+  AddProfile("Anna");
+  AddSaveGame("Anna", "a.sav", SaveGameBytes("A", 100, 200));
+  AddSaveGame("Anna", "b.sav", SaveGameBytes("B", 300, 400));
+  Start();
+  Type("12", "34");
+
+  // The user clicks B while A is being saved.
+  View.Pending.push_back([this] { Click(ControlId::lstGames, 1); });
+  Form->btnSave_Click();
+
+  EXPECT_EQ(Bytes("Anna", "a.sav"), SaveGameBytes("A", 12, 34));
+  EXPECT_EQ(Bytes("Anna", "b.sav"), SaveGameBytes("B", 300, 400));
+  EXPECT_EQ(View.Text(ControlId::lblNumShips), "(defined: 300)");
+  EXPECT_EQ(View.Text(ControlId::lblNumSoldiers), "(defined: 400)");
+  ASSERT_EQ(View.Boxes.size(), 1u);
+  EXPECT_EQ(View.Boxes[0].Text, "Number of ships and/or soldiers tweaked for \u00BB A\u00AB...");
+  EXPECT_EQ(View.Pointers.back(), Pointer::Default);
+}
+
+}  // namespace
+}  // namespace corvanta::test

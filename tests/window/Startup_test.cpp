@@ -1,0 +1,349 @@
+// Start-up: where the two folders come from, what is stored, which profile is selected, how
+// often the savegames are scanned, and the version label.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "window/WindowHarness.h"
+
+namespace corvanta::test {
+namespace {
+
+using platform::RegRoot;
+using window::ControlId;
+using window::LoadOutcome;
+using window::MessageIcon;
+
+// "@" in a case stands for the temporary folder.
+std::string Expand(const std::string& text, const TempDir& dir) {
+  std::string out;
+  for (char c : text) {
+    if (c == '@') {
+      out += dir.Path();
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+struct FolderCase {
+  const char* Name;
+  std::optional<std::string> RegistryGamePath;
+  bool RegistryGamePathUnreadable;  // stored as text with no data at all
+  std::optional<std::string> StoredANNOPath;
+  std::optional<std::string> StoredGAMESPath;
+  std::vector<std::string> PickerAnswers;
+  LoadOutcome Outcome;
+  std::string ANNOLabel;  // expected captions (with Show)
+  std::string GAMESLabel;
+  std::optional<std::string> SettingANNOPath;  // the settings afterwards
+  std::optional<std::string> SettingGAMESPath;
+  int SettingWrites;
+  int PickerRequests;
+  std::vector<std::pair<std::string, MessageIcon>> Boxes;  // text (or its beginning), icon
+};
+
+const FolderCase kFolderCases[] = {
+    {"RegistryPathGainsBackslashAndOnlyTheDerivedRootIsStored",
+     "@\\Game",
+     false,
+     {},
+     {},
+     {},
+     LoadOutcome::Show,
+     "@\\Game\\",
+     "@\\Game\\SaveGame\\",
+     {},
+     "@\\Game\\SaveGame\\",
+     1,
+     0,
+     {}},
+    {"RegistryPathWithBackslashIsKept",
+     "@\\Game\\",
+     false,
+     {},
+     {},
+     {},
+     LoadOutcome::Show,
+     "@\\Game\\",
+     "@\\Game\\SaveGame\\",
+     {},
+     "@\\Game\\SaveGame\\",
+     1,
+     0,
+     {}},
+    {"EmptyRegistryTextCountsAsFound",
+     "",
+     false,
+     {},
+     {},
+     {"@\\Picked"},
+     LoadOutcome::Show,
+     "",
+     "SaveGame\\",
+     {},
+     "SaveGame\\",
+     1,
+     0,
+     {}},
+    {"StoredInstallFolderIsUsedExactlyAsStored",
+     {},
+     false,
+     "@\\Game",
+     {},
+     {},
+     LoadOutcome::Show,
+     "@\\Game",
+     "@\\Game\\SaveGame\\",
+     "@\\Game",
+     "@\\Game\\SaveGame\\",
+     1,
+     0,
+     {}},
+    {"RegistryWinsOverStoredInstallFolder",
+     "@\\Game",
+     false,
+     "@\\Old",
+     {},
+     {},
+     LoadOutcome::Show,
+     "@\\Game\\",
+     "@\\Game\\SaveGame\\",
+     "@\\Old",
+     "@\\Game\\SaveGame\\",
+     1,
+     0,
+     {}},
+    {"PickedFolderIsStoredWithBackslash",
+     {},
+     false,
+     {},
+     {},
+     {"@\\Picked"},
+     LoadOutcome::Show,
+     "@\\Picked\\",
+     "@\\Picked\\SaveGame\\",
+     "@\\Picked\\",
+     "@\\Picked\\SaveGame\\",
+     2,
+     1,
+     {}},
+    {"CancelledPickerEndsWithNothingStored",
+     {},
+     false,
+     {},
+     {},
+     {},
+     LoadOutcome::Quit,
+     "",
+     "",
+     {},
+     {},
+     0,
+     1,
+     {{"Sorry, can't work without this infos...", MessageIcon::Critical}}},
+    {"StoredSavegameRootIsUsedEvenOutsideTheInstallation",
+     "@\\Game",
+     false,
+     {},
+     "@\\Elsewhere",
+     {},
+     LoadOutcome::Show,
+     "@\\Game\\",
+     "@\\Elsewhere",
+     {},
+     "@\\Elsewhere",
+     0,
+     0,
+     {}},
+    {"UnreadableRegistryTextIsReportedThenTheStoredFolderUsed",
+     {},
+     true,
+     "@\\Game",
+     {},
+     {},
+     LoadOutcome::Show,
+     "@\\Game",
+     "@\\Game\\SaveGame\\",
+     "@\\Game",
+     "@\\Game\\SaveGame\\",
+     1,
+     0,
+     {{"Fehler bei Eintrag lesen: ", MessageIcon::Exclamation}}},
+};
+
+class Folders : public WindowTest, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(Folders, SettleAsTheRegistrySettingsAndPickerSay) {
+  const FolderCase& c = GetParam();
+  if (c.RegistryGamePath) {
+    SetRegistryText(RegRoot::LocalMachine, "GAMEPATH", Expand(*c.RegistryGamePath, Dir));
+  }
+  if (c.RegistryGamePathUnreadable) {
+    platform::RegData nothing;
+    nothing.StoredType = platform::kRegSz;
+    Registry.SetRaw(RegRoot::LocalMachine, window::kGameKey, "GAMEPATH", nothing);
+  }
+  if (c.StoredANNOPath)
+    Settings.Write("Corvanta", "Settings", "ANNOPath", Expand(*c.StoredANNOPath, Dir));
+  if (c.StoredGAMESPath) {
+    Settings.Write("Corvanta", "Settings", "GAMESPath", Expand(*c.StoredGAMESPath, Dir));
+  }
+  const int writesBefore = Settings.Writes;
+  for (const auto& answer : c.PickerAnswers) Picker.Answers.push_back(Expand(answer, Dir));
+
+  EXPECT_EQ(Load(), c.Outcome);
+
+  if (c.Outcome == LoadOutcome::Show) {
+    EXPECT_EQ(View.Text(ControlId::lblANNOPath), Expand(c.ANNOLabel, Dir));
+    EXPECT_EQ(View.Text(ControlId::lblGAMESPath), Expand(c.GAMESLabel, Dir));
+    EXPECT_EQ(Form->ANNOPath(), Expand(c.ANNOLabel, Dir));
+    EXPECT_EQ(Form->GAMESPath(), Expand(c.GAMESLabel, Dir));
+  } else {
+    // The window is never shown: nothing was put into it and nothing was scanned.
+    EXPECT_TRUE(View.TextWrites.empty());
+    EXPECT_TRUE(Files.Listed.empty());
+  }
+  const auto expanded = [&](const std::optional<std::string>& value) {
+    return value ? std::optional<std::string>(Expand(*value, Dir)) : std::nullopt;
+  };
+  EXPECT_EQ(Settings.Get("ANNOPath"), expanded(c.SettingANNOPath));
+  EXPECT_EQ(Settings.Get("GAMESPath"), expanded(c.SettingGAMESPath));
+  EXPECT_EQ(Settings.Writes - writesBefore, c.SettingWrites);
+
+  ASSERT_EQ(static_cast<int>(Picker.Requests.size()), c.PickerRequests);
+  for (const auto& request : Picker.Requests) {
+    EXPECT_EQ(request.first, "Please locate ANNO 1503 installation folder:");
+    EXPECT_EQ(request.second, "");
+  }
+  ASSERT_EQ(View.Boxes.size(), c.Boxes.size());
+  for (std::size_t i = 0; i < c.Boxes.size(); ++i) {
+    EXPECT_EQ(View.Boxes[i].Text.rfind(c.Boxes[i].first, 0), 0u) << View.Boxes[i].Text;
+    EXPECT_EQ(View.Boxes[i].Title, "Corvanta v1.00");
+    EXPECT_EQ(View.Boxes[i].Icon, c.Boxes[i].second);
+  }
+  EXPECT_EQ(View.Beeps, 0);  // no user action yet
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, Folders, ::testing::ValuesIn(kFolderCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(WindowTest, DerivedSavegameRootIsStoredOnceAndReadBackOnTheNextStart) {
+  RegisterGame();
+  ASSERT_EQ(Load(), LoadOutcome::Show);
+  ASSERT_EQ(Settings.Writes, 1);
+
+  MemoryWindow secondView;
+  window::frmCorvanta second(
+      secondView, window::Services{Files, Registry, Settings, Picker, Shell, Separator, MakerURL});
+  ASSERT_EQ(second.Form_Load(), LoadOutcome::Show);
+  EXPECT_EQ(Settings.Writes, 1);
+  EXPECT_EQ(secondView.Text(ControlId::lblGAMESPath), SaveGameRoot());
+}
+
+struct PlayerCase {
+  const char* Name;
+  std::optional<std::string> Player;
+  bool SelectsBert;  // else the first listed profile stays selected
+};
+
+const PlayerCase kPlayerCases[] = {
+    {"ExactNameSelectsThatProfile", "Bert", true},
+    {"NameDifferingInCaseSelectsNothing", "bert", false},
+    {"BeginningOfANameSelectsNothing", "Ber", false},
+    {"NameWithTrailingBlankSelectsNothing", "Bert ", false},
+    {"NoPlayerInTheRegistryKeepsTheFirst", {}, false},
+};
+
+class CurrentPlayer : public WindowTest, public ::testing::WithParamInterface<PlayerCase> {};
+
+TEST_P(CurrentPlayer, IsSelectedOnlyOnAnExactMatchAndItsSavegamesScannedOnce) {
+  for (const std::string profile : {"Anna", "Bert"}) {
+    AddProfile(profile);
+    AddSaveGame(profile, "game.sav", SaveGameBytes(profile + "'s game", 10, 20));
+  }
+  if (GetParam().Player) SetRegistryText(RegRoot::CurrentUser, "AKTPLAYER", *GetParam().Player);
+  Start();
+
+  const auto& profiles = View.Lists[ControlId::lstProfiles];
+  ASSERT_EQ(profiles.size(), 2u);
+  const std::string expected = GetParam().SelectsBert ? "Bert" : profiles[0];
+  EXPECT_EQ(SelectedText(ControlId::lstProfiles), expected);
+
+  // One scan, of the profile selected last; its first savegame shown once.
+  EXPECT_EQ(Files.SaveGameScans(), 1);
+  EXPECT_EQ(View.Lists[ControlId::lstGames], std::vector<std::string>{expected + "'s game"});
+  EXPECT_EQ(View.ListSelected(ControlId::lstGames), 0);
+  EXPECT_EQ(View.Text(ControlId::lblCnt), "1");
+  EXPECT_EQ(LimitLabelWrites(), 1);
+  EXPECT_EQ(View.Text(ControlId::lblNumShips), "(defined: 10)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, CurrentPlayer, ::testing::ValuesIn(kPlayerCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(WindowTest, WithoutProfilesTheSavegamesInTheRootItselfAreListed) {
+  AddSaveGame("", "loose.sav", SaveGameBytes("Loose", 1, 2));  // in the root folder itself
+  Dir.MakeFolder(InRoot("NoMarker"));                          // no user.dat: no profile
+  AddSaveGame("NoMarker", "hidden.sav", SaveGameBytes("Not listed", 1, 2));
+  Start();
+
+  EXPECT_TRUE(View.Lists[ControlId::lstProfiles].empty());
+  EXPECT_EQ(View.ListSelected(ControlId::lstProfiles), -1);
+  EXPECT_EQ(View.Lists[ControlId::lstGames], std::vector<std::string>{"Loose"});
+  EXPECT_EQ(View.Text(ControlId::lblNumShips), "(defined: 1)");
+}
+
+TEST_F(WindowTest, NoSavegamesLeaveTheCountEmptyAndNothingSelected) {
+  AddProfile("Anna");
+  Start();
+  EXPECT_EQ(View.Lists[ControlId::lstProfiles], std::vector<std::string>{"Anna"});
+  EXPECT_TRUE(View.Lists[ControlId::lstGames].empty());
+  EXPECT_EQ(View.ListSelected(ControlId::lstGames), -1);
+  EXPECT_EQ(View.Text(ControlId::lblCnt), "");
+  EXPECT_EQ(Files.SaveGameScans(), 1);
+  EXPECT_EQ(LimitLabelWrites(), 0);
+  EXPECT_TRUE(View.Pointers.empty());  // no savegame was read
+}
+
+struct VersionCase {
+  const char* Name;
+  std::optional<std::string> Version;
+  std::optional<std::string> Language;
+  std::optional<std::string> Label;  // none: the label is never written
+};
+
+const VersionCase kVersionCases[] = {
+    {"BothAreJoinedByASlash", "1.04.01", "Deutsch", "1.04.01/Deutsch"},
+    {"NoLanguageKeepsTheLayoutText", "1.04.01", {}, {}},
+    {"NoVersionKeepsTheLayoutText", {}, "Deutsch", {}},
+    {"EmptyVersionKeepsTheLayoutText", "", "Deutsch", {}},
+    {"EmptyLanguageKeepsTheLayoutText", "1.04.01", "", {}},
+    {"BlanksAreNotEmpty", " ", " ", " / "},
+};
+
+class VersionLabel : public WindowTest, public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(VersionLabel, ShowsVersionAndLanguageOnlyWhenBothAreThere) {
+  const VersionCase& c = GetParam();
+  if (c.Version) SetRegistryText(RegRoot::LocalMachine, "VERSION", *c.Version);
+  if (c.Language) SetRegistryText(RegRoot::LocalMachine, "LANGUAGE", *c.Language);
+  Start();
+
+  std::vector<std::string> writes;
+  for (const auto& write : View.TextWrites) {
+    if (write.rfind("lblANNOVers=", 0) == 0) writes.push_back(write.substr(12));
+  }
+  if (c.Label) {
+    EXPECT_EQ(writes, std::vector<std::string>{*c.Label});
+  } else {
+    EXPECT_TRUE(writes.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, VersionLabel, ::testing::ValuesIn(kVersionCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
+}  // namespace corvanta::test

@@ -1,0 +1,199 @@
+// What the window tests share: the in-memory window and services, the machine's file system on a
+// temporary folder (watched, and able to refuse a write), and savegame files built byte by byte.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/FileSystem.h"
+#include "savegame/LimitsRecord.h"
+#include "support/MemoryServices.h"
+#include "support/MemoryWindow.h"
+#include "support/TempDir.h"
+#include "window/frmCorvanta.h"
+
+namespace corvanta::test {
+
+// The file system of the machine, with a record of what was listed and opened, and two faults
+// to switch on: opening for writing refused (as for a read-only file or one held by another
+// program), and writes that fail after the open.
+class WatchedFiles final : public platform::IFileSystem {
+ public:
+  explicit WatchedFiles(platform::IFileSystem& inner) : Inner_(inner) {}
+
+  std::unique_ptr<platform::IFile> Open(const std::string& path, platform::OpenMode mode,
+                                        std::string& error) override {
+    Opened.emplace_back(path, mode);
+    if (mode == platform::OpenMode::ReadWrite && RefuseWriteOpen) {
+      error = "Access is denied.";
+      return nullptr;
+    }
+    auto file = Inner_.Open(path, mode, error);
+    if (file && FailWrites) return std::make_unique<FailingWrites>(std::move(file));
+    return file;
+  }
+  std::vector<std::string> List(const std::string& pattern, platform::ListFilter filter) override {
+    Listed.push_back(pattern);
+    return Inner_.List(pattern, filter);
+  }
+  bool IsFolder(const std::string& path, bool& isFolder) override {
+    return Inner_.IsFolder(path, isFolder);
+  }
+  bool FileSize(const std::string& path, std::int64_t& size) override {
+    return Inner_.FileSize(path, size);
+  }
+  bool ModifiedTime(const std::string& path, platform::LocalDateTime& time) override {
+    return Inner_.ModifiedTime(path, time);
+  }
+
+  // Listings of savegames ("*.sav"), that is savegame scans.
+  int SaveGameScans() const {
+    int scans = 0;
+    for (const auto& pattern : Listed) {
+      if (pattern.size() >= 5 && pattern.compare(pattern.size() - 5, 5, "*.sav") == 0) ++scans;
+    }
+    return scans;
+  }
+  int OpensFor(platform::OpenMode mode) const {
+    int opens = 0;
+    for (const auto& open : Opened) opens += open.second == mode ? 1 : 0;
+    return opens;
+  }
+
+  std::vector<std::string> Listed;
+  std::vector<std::pair<std::string, platform::OpenMode>> Opened;
+  bool RefuseWriteOpen = false;
+  bool FailWrites = false;
+
+ private:
+  class FailingWrites final : public platform::IFile {
+   public:
+    explicit FailingWrites(std::unique_ptr<platform::IFile> inner) : Inner_(std::move(inner)) {}
+    bool Size(std::uint64_t& size) override { return Inner_->Size(size); }
+    bool Map(std::span<const std::uint8_t>& view) override { return Inner_->Map(view); }
+    bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out, std::size_t& got) override {
+      return Inner_->ReadAt(offset, out, got);
+    }
+    bool WriteAt(std::uint64_t, std::span<const std::uint8_t>) override { return false; }
+    bool Flush() override { return Inner_->Flush(); }
+    bool Close() override { return Inner_->Close(); }
+
+   private:
+    std::unique_ptr<platform::IFile> Inner_;
+  };
+
+  platform::IFileSystem& Inner_;
+};
+
+// Where the limits tag stands in the savegames built below, and where the two limits follow.
+inline constexpr std::size_t kTagAt = 1100;
+inline constexpr std::size_t kShipsAt = kTagAt + 6 + savegame::kShipsOffset;
+inline constexpr std::size_t kSoldiersAt = kTagAt + 6 + savegame::kSoldiersOffset;
+
+// A savegame: the display name behind "ALIASNAME" in the 1024-byte header, and (unless
+// `withRecord` is false) the limits record behind "LIMITS" at kTagAt.
+inline std::vector<std::uint8_t> SaveGameBytes(const std::string& name, std::int16_t ships,
+                                               std::int16_t soldiers, std::size_t size = 1500,
+                                               bool withRecord = true) {
+  std::vector<std::uint8_t> bytes(size, 0xEE);
+  std::fill(bytes.begin(), bytes.begin() + 1024, 0);
+  const std::string header = std::string("ALIASNAME") + "\x01\x02\x03\x04\x05\x06\x07" + name;
+  std::copy(header.begin(), header.end(), bytes.begin() + 16);
+  if (withRecord) {
+    const std::string tag = "LIMITS";
+    std::copy(tag.begin(), tag.end(), bytes.begin() + kTagAt);
+    for (std::size_t i = 0; i < savegame::kPrefixSize; ++i) {
+      bytes[kTagAt + 6 + i] = static_cast<std::uint8_t>(0xA0 + i);
+    }
+    const auto put16 = [&](std::size_t at, std::int16_t value) {
+      const auto raw = static_cast<std::uint16_t>(value);
+      bytes[at] = static_cast<std::uint8_t>(raw & 0xFF);
+      bytes[at + 1] = static_cast<std::uint8_t>(raw >> 8);
+    };
+    put16(kShipsAt, ships);
+    put16(kSoldiersAt, soldiers);
+  }
+  return bytes;
+}
+
+// A window on a game installed in the temporary folder: "Game" is the installation folder,
+// "Game\SaveGame" the savegame root with one folder per profile.
+class WindowTest : public ::testing::Test {
+ protected:
+  using ControlId = window::ControlId;
+
+  std::string GameFolder() const { return Dir.Join("Game"); }
+  std::string SaveGameRoot() const { return Dir.Join("Game\\SaveGame") + "\\"; }
+  static std::string InRoot(const std::string& profile, const std::string& file = {}) {
+    return "Game\\SaveGame\\" + profile + (file.empty() ? "" : "\\" + file);
+  }
+
+  void SetRegistryText(platform::RegRoot root, const std::string& name, const std::string& value) {
+    Registry.SetText(root, window::kGameKey, name, value);
+  }
+  void RegisterGame() {
+    SetRegistryText(platform::RegRoot::LocalMachine, "GAMEPATH", GameFolder());
+  }
+  void AddProfile(const std::string& profile) { Dir.WriteFile(InRoot(profile, "user.dat"), ""); }
+  void AddSaveGame(const std::string& profile, const std::string& file,
+                   const std::vector<std::uint8_t>& bytes) {
+    Dir.WriteFile(InRoot(profile, file), bytes);
+  }
+  std::vector<std::uint8_t> Bytes(const std::string& profile, const std::string& file) const {
+    return Dir.ReadFile(InRoot(profile, file));
+  }
+
+  window::LoadOutcome Load() {
+    Form = std::make_unique<window::frmCorvanta>(
+        View, window::Services{Files, Registry, Settings, Picker, Shell, Separator, MakerURL});
+    return Form->Form_Load();
+  }
+  // The game registered, the window loaded and to be shown.
+  void Start() {
+    RegisterGame();
+    ASSERT_EQ(Load(), window::LoadOutcome::Show);
+  }
+
+  // What a user's click on a list item does: the selection changes, then the click handler runs.
+  void Click(ControlId list, int index) {
+    View.Select(list, index);
+    if (list == ControlId::lstProfiles) Form->lstProfiles_Click();
+    if (list == ControlId::lstGames) Form->lstGames_Click();
+  }
+  int IndexOf(ControlId list, const std::string& text) {
+    const auto& items = View.Lists[list];
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (items[i] == text) return static_cast<int>(i);
+    }
+    ADD_FAILURE() << "no item " << text;
+    return -1;
+  }
+  std::string SelectedText(ControlId list) {
+    const int index = View.ListSelected(list);
+    return index < 0 ? std::string() : View.ListItem(list, index);
+  }
+  // How often the savegame limits were shown or cleared.
+  int LimitLabelWrites() const {
+    int writes = 0;
+    for (const auto& write : View.TextWrites) writes += write.rfind("lblNumShips=", 0) == 0;
+    return writes;
+  }
+
+  TempDir Dir;
+  MemoryWindow View;
+  MemoryRegistry Registry;
+  MemorySettings Settings;
+  ScriptedPicker Picker;
+  RecordingShell Shell;
+  WatchedFiles Files{platform::NativeFileSystem()};
+  std::string Separator = ",";
+  std::string MakerURL = "https://maker.example/corvanta";
+  std::unique_ptr<window::frmCorvanta> Form;
+};
+
+}  // namespace corvanta::test
