@@ -1,0 +1,196 @@
+#include "discovery/Scan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+#include "support/FaultyFileSystem.h"
+#include "support/TempDir.h"
+
+namespace corvanta::discovery {
+namespace {
+
+using savegame::Cell;
+
+// A savegame whose header names it `name`, `size` bytes long (at least the header).
+std::string SaveGameBytes(const std::string& name, std::size_t size = 1024) {
+  std::string bytes = "ALIASNAME" + std::string(7, '\0') + name + '\0';
+  bytes.resize(std::max(size, bytes.size()), 'x');
+  return bytes;
+}
+
+class ScanTest : public ::testing::Test {
+ protected:
+  // Names listed for `pattern` that are among `wanted`, in listing order.
+  std::vector<std::string> Listed(const std::string& pattern, platform::ListFilter filter,
+                                  const std::vector<std::string>& wanted) {
+    std::vector<std::string> out;
+    for (const std::string& name : native_.List(pattern, filter)) {
+      if (std::find(wanted.begin(), wanted.end(), name) != wanted.end()) out.push_back(name);
+    }
+    return out;
+  }
+
+  std::string Text(int row, savegame::Column column) const {
+    const auto* text = std::get_if<std::string>(&(*table_)[row][column]);
+    return text != nullptr ? *text : "<not a text>";
+  }
+
+  // Fills every cell so that a scan must clear what it does not fill.
+  void Dirty() {
+    for (auto& row : *table_) row.fill(Cell{std::string("stale")});
+  }
+
+  test::TempDir dir_;
+  platform::IFileSystem& native_ = platform::NativeFileSystem();
+  test::FaultyFileSystem fs_{native_};
+  std::unique_ptr<savegame::SaveGameTableType> table_ =
+      std::make_unique<savegame::SaveGameTableType>();
+};
+
+TEST_F(ScanTest, ProfilesAreFoldersHoldingTheMarker) {
+  dir_.WriteFile("Anna\\user.dat", std::string("a"));
+  dir_.WriteFile("Bert\\game.sav", SaveGameBytes("Bert's"));  // savegames, but no marker
+  dir_.WriteFile("Carl\\user.dat", std::string());
+  dir_.WriteFile("Carl\\c.sav", SaveGameBytes("Carl's"));
+  dir_.WriteFile("notes.txt", std::string("a file is no profile"));
+  dir_.WriteFile("Dora.sav", SaveGameBytes("root's"));
+  // A marker in the root itself: "." would pass the marker test.
+  dir_.WriteFile("user.dat", std::string());
+  dir_.MakeFolder("Empty");
+
+  const std::vector<std::string> profiles = ScanProfiles(fs_, dir_.Folder());
+  EXPECT_EQ(profiles,
+            Listed(dir_.Folder() + "*.*", platform::ListFilter::FilesAndFolders, {"Anna", "Carl"}));
+  EXPECT_EQ(profiles.size(), 2u);
+  EXPECT_EQ(fs_.OpenFiles(), 0);
+}
+
+TEST_F(ScanTest, AMissingRootHasNoProfiles) {
+  EXPECT_TRUE(ScanProfiles(fs_, dir_.Join("Nowhere") + "\\").empty());
+}
+
+TEST_F(ScanTest, AProfileGoneSinceTheListingIsPassedOver) {
+  dir_.WriteFile("Anna\\user.dat", std::string());
+  dir_.WriteFile("Bert\\user.dat", std::string());
+  fs_.Unqueryable.insert(dir_.Folder() + "Anna");
+  EXPECT_EQ(ScanProfiles(fs_, dir_.Folder()), std::vector<std::string>{"Bert"});
+}
+
+TEST_F(ScanTest, FillsOneRowPerSavegame) {
+  dir_.WriteFile("Anna\\a.sav", SaveGameBytes("First game"));
+  dir_.WriteFile("Anna\\B.SAV", SaveGameBytes("Second game", 5000));
+  dir_.WriteFile("Anna\\short.sav", std::string("ALIASNAME"));  // too short for a name
+  dir_.MakeFolder("Anna\\folder.sav");
+  dir_.WriteFile("Anna\\other.txt", SaveGameBytes("not a savegame"));
+  dir_.WriteFile("Anna\\user.dat", std::string());
+  Dirty();
+
+  const std::string folder = dir_.Folder() + "Anna\\";
+  const std::int16_t count = ScanSaveGames(fs_, folder, *table_);
+  const std::vector<std::string> files =
+      Listed(folder + "*.sav", platform::ListFilter::FilesOnly, {"a.sav", "B.SAV", "short.sav"});
+  ASSERT_EQ(files.size(), 3u);
+  ASSERT_EQ(count, 3);
+  for (int row = 0; row < count; ++row) {
+    const std::string file = files[row];
+    EXPECT_EQ(Text(row, savegame::FileName), file);
+    platform::LocalDateTime date;
+    ASSERT_TRUE(native_.ModifiedTime(folder + file, date));
+    EXPECT_EQ((*table_)[row][savegame::FileDate], Cell{date});
+    const std::string name =
+        file == "a.sav" ? "First game" : (file == "B.SAV" ? "Second game" : "");
+    EXPECT_EQ(Text(row, savegame::GameName), name);
+    EXPECT_EQ((*table_)[row][savegame::SizeKb],
+              Cell{std::int32_t{file == "B.SAV" ? 5 : (file == "a.sav" ? 2 : 1)}});
+  }
+  for (int row = count; row < savegame::kTableRows; ++row) {
+    for (const Cell& cell : (*table_)[row]) {
+      ASSERT_TRUE(std::holds_alternative<std::monostate>(cell)) << "row " << row;
+    }
+  }
+  EXPECT_EQ(fs_.OpenFiles(), 0);
+  EXPECT_EQ(fs_.Writes, 0);
+}
+
+TEST_F(ScanTest, SizesCountStartedKilobytes) {
+  const std::vector<std::pair<std::size_t, std::int32_t>> sizes = {
+      {0, 1}, {1023, 1}, {1024, 2}, {1025, 2}, {2048, 3}};
+  for (const auto& [bytes, kb] : sizes) {
+    dir_.WriteFile("s" + std::to_string(bytes) + ".sav", std::string(bytes, 'x'));
+  }
+  const std::int16_t count = ScanSaveGames(fs_, dir_.Folder(), *table_);
+  ASSERT_EQ(count, static_cast<std::int16_t>(sizes.size()));
+  for (int row = 0; row < count; ++row) {
+    const std::string file = Text(row, savegame::FileName);
+    const auto size = std::find_if(sizes.begin(), sizes.end(), [&](const auto& s) {
+      return "s" + std::to_string(s.first) + ".sav" == file;
+    });
+    ASSERT_NE(size, sizes.end()) << file;
+    EXPECT_EQ((*table_)[row][savegame::SizeKb], Cell{size->second}) << file;
+  }
+}
+
+TEST(SizeInKbTest, ClampsOnlyWhatThe32BitColumnCannotHold) {
+  EXPECT_EQ(SizeInKb(0), 1);
+  EXPECT_EQ(SizeInKb(1023), 1);
+  EXPECT_EQ(SizeInKb(1024), 2);
+  EXPECT_EQ(SizeInKb(3LL << 30), 3 * 1024 * 1024 + 1);  // 3 GiB still counts right
+  EXPECT_EQ(SizeInKb(std::int64_t{1} << 50), 2147483647);
+  EXPECT_EQ(SizeInKb(-1), 1);
+}
+
+TEST_F(ScanTest, StopsAt1025Rows) {
+  for (int i = 0; i < 1030; ++i) dir_.WriteFile("g" + std::to_string(i) + ".sav", std::string());
+  std::vector<std::string> listed =
+      native_.List(dir_.Folder() + "*.sav", platform::ListFilter::FilesOnly);
+  ASSERT_EQ(listed.size(), 1030u);
+  listed.resize(savegame::kTableRows);
+
+  Dirty();
+  EXPECT_EQ(ScanSaveGames(fs_, dir_.Folder(), *table_), 1025);
+  std::vector<std::string> rows;
+  for (int row = 0; row < savegame::kTableRows; ++row)
+    rows.push_back(Text(row, savegame::FileName));
+  EXPECT_EQ(rows, listed);  // the first 1025 in listing order
+}
+
+TEST_F(ScanTest, WithoutAProfileTheDoubledBackslashScansTheRoot) {
+  dir_.WriteFile("root.sav", SaveGameBytes("In the root"));
+  dir_.WriteFile("Anna\\user.dat", std::string());
+  dir_.WriteFile("Anna\\a.sav", SaveGameBytes("Anna's"));
+  // The savegame root, no selected profile, then the backslash every profile folder gets.
+  ASSERT_EQ(ScanSaveGames(fs_, dir_.Folder() + "" + "\\", *table_), 1);
+  EXPECT_EQ(Text(0, savegame::FileName), "root.sav");
+  EXPECT_EQ(Text(0, savegame::GameName), "In the root");
+}
+
+TEST_F(ScanTest, ASavegameGoneSinceTheListingGetsNoRow) {
+  dir_.WriteFile("a.sav", SaveGameBytes("A"));
+  dir_.WriteFile("b.sav", SaveGameBytes("B"));
+  fs_.Unqueryable.insert(dir_.Folder() + "a.sav");
+  ASSERT_EQ(ScanSaveGames(fs_, dir_.Folder(), *table_), 1);
+  EXPECT_EQ(Text(0, savegame::FileName), "b.sav");
+}
+
+TEST_F(ScanTest, AnUnreadableNameStillGetsItsRow) {
+  dir_.WriteFile("a.sav", SaveGameBytes("A"));
+  fs_.FailOpen = true;
+  fs_.OpenError = "Access is denied.";
+  ASSERT_EQ(ScanSaveGames(fs_, dir_.Folder(), *table_), 1);
+  EXPECT_EQ(Text(0, savegame::GameName), "Access is denied.");
+}
+
+TEST_F(ScanTest, AMissingFolderHasNoSavegames) {
+  Dirty();
+  EXPECT_EQ(ScanSaveGames(fs_, dir_.Join("Nobody") + "\\", *table_), 0);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>((*table_)[0][savegame::GameName]));
+}
+
+}  // namespace
+}  // namespace corvanta::discovery
