@@ -1,0 +1,44 @@
+// The display name read from a header window: checked against the window itself, and against
+// where the limits search begins, which must be right behind the same name.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "FuzzCheck.h"
+#include "savegame/GameName.h"
+#include "savegame/LimitsRecord.h"
+
+using corvanta::savegame::kAliasSkip;
+using corvanta::savegame::kAliasTag;
+using corvanta::savegame::kHeaderSize;
+using corvanta::savegame::LimitsSearchStart;
+using corvanta::savegame::NameFromHeader;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const auto bytes = corvanta::fuzz::Bytes(data, size);
+  const std::string name = NameFromHeader(bytes);
+
+  // Only the first 1024 bytes count.
+  FUZZ_CHECK(NameFromHeader(bytes.first(std::min(size, kHeaderSize))) == name);
+
+  const std::string_view window = corvanta::fuzz::Text(data, std::min(size, kHeaderSize));
+  const std::size_t tag = window.find(kAliasTag);
+  const std::size_t nameAt = tag + kAliasTag.size() + kAliasSkip;
+  const std::size_t start = LimitsSearchStart(bytes);
+  if (tag == std::string_view::npos || nameAt >= window.size() ||
+      window.find('\0', nameAt) == std::string_view::npos) {
+    // No tag, or no NUL ends the name inside the window: no name, and the search starts at 0.
+    FUZZ_CHECK(name.empty());
+    FUZZ_CHECK(start == 0);
+    return 0;
+  }
+  // The name is exactly what stands between the seven skipped bytes and the first NUL.
+  FUZZ_CHECK(name.find('\0') == std::string::npos);
+  FUZZ_CHECK(window.substr(nameAt, name.size()) == name);
+  FUZZ_CHECK(nameAt + name.size() < window.size() && window[nameAt + name.size()] == '\0');
+  // The limits search begins right behind that NUL.
+  FUZZ_CHECK(start == nameAt + name.size() + 1);
+  return 0;
+}
