@@ -1,0 +1,31 @@
+// The Linux program: the one window in Qt Widgets, over the game's Wine prefix.
+#include <QApplication>
+#include <memory>
+
+#include "BuildSettings.h"
+#include "platform/Backends.h"
+#include "platform/FileSystem.h"
+#include "platform/Text.h"
+#include "platform/qt/QtFolderPicker.h"
+#include "platform/qt/QtSettingsStore.h"
+#include "platform/qt/QtWindow.h"
+#include "window/frmCorvanta.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Corvanta"));
+
+  namespace platform = corvanta::platform;
+  const std::unique_ptr<platform::IRegistry> registry = platform::NativeRegistry();
+  const std::unique_ptr<platform::IShell> shell = platform::NativeShell();
+  platform::qt::QtSettingsStore settings;
+  platform::qt::QtFolderPicker picker;
+  corvanta::window::Services services{
+      platform::NativeFileSystem(),   *registry,          settings, picker, *shell,
+      platform::ThousandsSeparator(), corvanta::kMakerURL};
+
+  platform::qt::QtWindow window(services);
+  if (window.Load() == corvanta::window::LoadOutcome::Quit) return 0;
+  window.ShowCentred();
+  return QApplication::exec();
+}

@@ -1,0 +1,28 @@
+// The folder picker on Linux: Qt's folder dialog, answering with a path the program's Windows
+// paths can hold.
+#pragma once
+
+#include <QString>
+#include <string>
+
+#include "platform/FolderPicker.h"
+
+namespace corvanta::platform::qt {
+
+class QtFolderPicker final : public IFolderPicker {
+ public:
+  // The start folder is one of the program's paths; the answer is the chosen folder as a
+  // drive path of the Wine prefix ("C:\Games\ANNO 1503") when a drive of the prefix holds it,
+  // else the Unix path; empty text on cancel.
+  std::string BrowseForFolder(const std::string& title, const std::string& startFolder) override;
+};
+
+// A Unix folder as a drive path of the prefix at `prefix`: the drive whose dosdevices link
+// covers the longest leading part of the folder wins, so a folder in drive_c becomes
+// "C:\..." rather than "Z:\home\...". Empty text when no drive covers it.
+std::string DrivePathInPrefix(const QString& unixFolder, const QString& prefix);
+
+// $WINEPREFIX, else ~/.wine.
+QString WinePrefix();
+
+}  // namespace corvanta::platform::qt

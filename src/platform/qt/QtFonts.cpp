@@ -1,0 +1,77 @@
+#include "platform/qt/QtFonts.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QStringList>
+#include <cmath>
+
+namespace corvanta::platform::qt {
+namespace {
+
+using window::ControlKind;
+using window::FontStyle;
+
+bool Installed(const QString& family) {
+  return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
+
+// Loads a font file; true when it brought `family` with it.
+bool LoadFamily(const QString& file, const QString& family) {
+  const int id = QFontDatabase::addApplicationFont(file);
+  if (id < 0) return false;
+  return QFontDatabase::applicationFontFamilies(id).contains(family, Qt::CaseInsensitive);
+}
+
+QString FromView(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+QFont LayoutFont(const QString& family, FontStyle style) {
+  const auto& spec = window::Window();
+  QFont font(family);
+  // Points at 96 dpi: 8.25 pt is 11 px, the size the layout's boxes were drawn for.
+  font.setPixelSize(static_cast<int>(std::lround(spec.FontPoints * 96.0 / 72.0)));
+  font.setWeight(
+      static_cast<QFont::Weight>(style == FontStyle::Window ? spec.FontWeight : spec.BoldWeight));
+  font.setUnderline(style == FontStyle::BoldUnderlined);
+  font.setItalic(false);
+  font.setStrikeOut(false);
+  return font;
+}
+
+bool DesignTextsFit(const QString& family) {
+  for (const auto& control : window::Controls()) {
+    if (control.Kind != ControlKind::Label || control.DesignText.empty()) continue;
+    const QFontMetrics metrics(LayoutFont(family, control.Font));
+    if (metrics.horizontalAdvance(FromView(control.DesignText)) > control.Width) return false;
+  }
+  return true;
+}
+
+QString ResolveFontFamily(const QString& wineFontsDir) {
+  const QString tahoma = FromView(window::Window().FontFace);
+  if (Installed(tahoma)) return tahoma;
+
+  const QDir wine(wineFontsDir);
+  if (LoadFamily(wine.filePath(QStringLiteral("tahoma.ttf")), tahoma)) {
+    // The bold face is a file of its own; without it Qt thickens the regular one.
+    LoadFamily(wine.filePath(QStringLiteral("tahomabd.ttf")), tahoma);
+    return tahoma;
+  }
+
+  // Narrow sans families first: the labels were sized for Tahoma, which is narrow too.
+  const QStringList candidates = {
+      QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+      QStringLiteral("Nimbus Sans"),     QStringLiteral("DejaVu Sans Condensed"),
+      QStringLiteral("Noto Sans"),       QStringLiteral("DejaVu Sans"),
+  };
+  for (const QString& family : candidates) {
+    if (Installed(family) && DesignTextsFit(family)) return family;
+  }
+  return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+}
+
+}  // namespace corvanta::platform::qt

@@ -1,0 +1,26 @@
+// The per-user settings store on Linux: one INI file per application under the user's
+// configuration folder ($XDG_CONFIG_HOME, else ~/.config), e.g. Corvanta/Corvanta.ini with
+// the section as its group.
+#pragma once
+
+#include <QString>
+#include <string>
+
+#include "platform/Settings.h"
+
+namespace corvanta::platform::qt {
+
+class QtSettingsStore final : public ISettingsStore {
+ public:
+  std::string Read(const std::string& app, const std::string& section, const std::string& key,
+                   const std::string& fallback) override;
+  // Written through to the file before returning.
+  void Write(const std::string& app, const std::string& section, const std::string& key,
+             const std::string& value) override;
+
+  // The file that holds `app`'s settings; the configuration folder is looked up on every
+  // call, so a changed XDG_CONFIG_HOME takes effect at once.
+  static QString FilePath(const std::string& app);
+};
+
+}  // namespace corvanta::platform::qt

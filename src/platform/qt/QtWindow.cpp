@@ -1,0 +1,411 @@
+#include "platform/qt/QtWindow.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <utility>
+
+#include "platform/qt/QtFonts.h"
+
+// The resources are compiled into a static library, whose registration nothing references;
+// rcc's init function is a global symbol, so it is called from the global namespace.
+static void InitCorvantaResources() {
+  Q_INIT_RESOURCE(corvanta);
+}
+
+namespace corvanta::platform::qt {
+namespace {
+
+using window::ControlId;
+using window::ControlKind;
+
+constexpr const char* kBackground = ":/corvanta/background.png";
+constexpr const char* kShip = ":/corvanta/ship.png";
+constexpr const char* kSoldier = ":/corvanta/soldier.png";
+constexpr std::array<const char*, 3> kIconSizes = {
+    ":/corvanta/anchor-32.png", ":/corvanta/anchor-48.png", ":/corvanta/anchor-256.png"};
+
+// The button that answers Enter when no other push button has the focus.
+constexpr ControlId kDefaultButton = ControlId::btnDone;
+
+QString FromView(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::size_t Index(ControlId id) {
+  return static_cast<std::size_t>(id);
+}
+
+Qt::Alignment HorizontalAlignment(window::Align align) {
+  switch (align) {
+    case window::Align::Right:
+      return Qt::AlignRight;
+    case window::Align::Centre:
+      return Qt::AlignHCenter;
+    case window::Align::Left:
+      break;
+  }
+  return Qt::AlignLeft;
+}
+
+// A list box that keeps its one selected item until another one is chosen, as the Windows
+// list box does: a Ctrl+click or Ctrl+Space on the selected item would otherwise leave the
+// list without a selection.
+class SingleSelectionList final : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+
+ protected:
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event) const override {
+    const auto flags = QListWidget::selectionCommand(index, event);
+    if (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)) {
+      return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    }
+    return flags;
+  }
+};
+
+// The colour the picture averages to, for the client area beyond it.
+QColor AverageColour(const QPixmap& picture, const QColor& fallback) {
+  if (picture.isNull()) return fallback;
+  const QImage image = picture.toImage().convertToFormat(QImage::Format_RGB32);
+  qint64 red = 0, green = 0, blue = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      red += qRed(line[x]);
+      green += qGreen(line[x]);
+      blue += qBlue(line[x]);
+    }
+  }
+  const qint64 pixels = qint64(image.width()) * image.height();
+  return QColor(int(red / pixels), int(green / pixels), int(blue / pixels));
+}
+
+QIcon WindowIcon() {
+  QIcon icon;
+  for (const char* file : kIconSizes) icon.addFile(QString::fromLatin1(file));
+  return icon;
+}
+
+QMessageBox::Icon BoxIcon(window::MessageIcon icon) {
+  switch (icon) {
+    case window::MessageIcon::Information:
+      return QMessageBox::Information;
+    case window::MessageIcon::Critical:
+      return QMessageBox::Critical;
+    case window::MessageIcon::Exclamation:
+      break;
+  }
+  return QMessageBox::Warning;
+}
+
+}  // namespace
+
+QtWindow::QtWindow(window::Services services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint) {
+  InitCorvantaResources();
+  const auto& spec = window::Window();
+  FontFamily_ = ResolveFontFamily();
+  Background_ = QPixmap(QString::fromLatin1(kBackground));
+  Beyond_ = AverageColour(Background_, palette().color(QPalette::Window));
+
+  setWindowTitle(FromView(spec.DesignCaption));
+  setWindowIcon(WindowIcon());
+  setFont(LayoutFont(FontFamily_, window::FontStyle::Window));
+  resize(spec.ClientWidth, spec.ClientHeight);
+
+  BuildControls();
+  SetTabOrder();
+  Form_ = std::make_unique<window::frmCorvanta>(*this, std::move(services));
+  ConnectHandlers();
+}
+
+QtWindow::~QtWindow() {
+  if (Hourglass_) QApplication::restoreOverrideCursor();
+}
+
+void QtWindow::BuildControls() {
+  for (const auto& spec : window::Controls()) {
+    QWidget* widget = nullptr;
+    switch (spec.Kind) {
+      case ControlKind::Label: {
+        auto* label = new QLabel(this);
+        // Names from disk and the registry are shown as they are: no markup, no access keys.
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAlignment(HorizontalAlignment(spec.Alignment) | Qt::AlignTop);
+        label->setText(FromView(spec.DesignText));
+        widget = label;
+        break;
+      }
+      case ControlKind::ListBox: {
+        auto* list = new SingleSelectionList(this);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setSortingEnabled(false);
+        list->setUniformItemSizes(true);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        widget = list;
+        break;
+      }
+      case ControlKind::EditField: {
+        auto* edit = new QLineEdit(this);
+        edit->setMaxLength(window::Window().EditMaxChars);
+        edit->setAlignment(HorizontalAlignment(spec.Alignment) | Qt::AlignVCenter);
+        widget = edit;
+        break;
+      }
+      case ControlKind::PushButton: {
+        auto* button = new QPushButton(FromView(spec.DesignText), this);
+        // A focused push button answers Enter itself; otherwise the default button does.
+        button->setAutoDefault(true);
+        button->setDefault(spec.Id == kDefaultButton);
+        widget = button;
+        break;
+      }
+      case ControlKind::PictureBox: {
+        auto* box = new QLabel(this);
+        box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        const char* file = spec.Image == window::Picture::Ship ? kShip : kSoldier;
+        box->setPixmap(QPixmap(QString::fromLatin1(file)));
+        widget = box;
+        break;
+      }
+    }
+    widget->setObjectName(FromView(spec.Name));
+    widget->setGeometry(spec.Left, spec.Top, spec.Width, spec.Height);
+    widget->setFont(LayoutFont(FontFamily_, spec.Font));
+    if (spec.HasColour) {
+      QPalette palette = widget->palette();
+      palette.setColor(QPalette::WindowText, QColor(spec.Colour.R, spec.Colour.G, spec.Colour.B));
+      widget->setPalette(palette);
+    }
+    Widgets_[Index(spec.Id)] = widget;
+  }
+
+  auto* credit = Widgets_[Index(ControlId::lblCR)];
+  credit->setCursor(Qt::PointingHandCursor);
+  credit->installEventFilter(this);
+}
+
+void QtWindow::SetTabOrder() {
+  std::vector<const window::ControlSpec*> stops;
+  for (const auto& spec : window::Controls()) {
+    const bool takesFocus = spec.Kind == ControlKind::ListBox ||
+                            spec.Kind == ControlKind::EditField ||
+                            spec.Kind == ControlKind::PushButton;
+    Widgets_[Index(spec.Id)]->setFocusPolicy(takesFocus ? Qt::StrongFocus : Qt::NoFocus);
+    if (takesFocus) stops.push_back(&spec);
+  }
+  std::sort(stops.begin(), stops.end(),
+            [](const auto* a, const auto* b) { return a->TabIndex < b->TabIndex; });
+  for (std::size_t i = 1; i < stops.size(); ++i) {
+    QWidget::setTabOrder(Widgets_[Index(stops[i - 1]->Id)], Widgets_[Index(stops[i]->Id)]);
+  }
+}
+
+void QtWindow::ConnectHandlers() {
+  for (const ControlId id : {ControlId::lstProfiles, ControlId::lstGames}) {
+    connect(List(id), &QListWidget::itemSelectionChanged, this,
+            [this, id] { OnUserSelection(id); });
+  }
+  connect(static_cast<QPushButton*>(Widget(ControlId::btnSave)), &QPushButton::clicked, this,
+          [this] { Form_->btnSave_Click(); });
+  connect(static_cast<QPushButton*>(Widget(ControlId::btnDone)), &QPushButton::clicked, this,
+          [this] { Form_->btnDone_Click(); });
+}
+
+void QtWindow::OnUserSelection(ControlId list) {
+  // Selections the program makes are blocked at the list; this one came from the user.
+  if (ListSelected(list) < 0) return;
+  if (list == ControlId::lstProfiles) {
+    Form_->lstProfiles_Click();
+  } else {
+    Form_->lstGames_Click();
+  }
+}
+
+window::LoadOutcome QtWindow::Load() {
+  return Form_->Form_Load();
+}
+
+void QtWindow::ShowCentred() {
+  if (const QScreen* screen = this->screen()) {
+    QRect frame(QPoint(0, 0), size());
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+  setWindowState(Qt::WindowNoState);
+  show();
+  Widget(kDefaultButton)->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+QWidget* QtWindow::Widget(ControlId id) const {
+  return Widgets_[Index(id)];
+}
+
+QListWidget* QtWindow::List(ControlId id) const {
+  return qobject_cast<QListWidget*>(Widget(id));
+}
+
+std::string QtWindow::Text(ControlId id) {
+  QWidget* widget = Widget(id);
+  if (auto* label = qobject_cast<QLabel*>(widget)) return label->text().toStdString();
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text().toStdString();
+  if (auto* button = qobject_cast<QPushButton*>(widget)) return button->text().toStdString();
+  return {};
+}
+
+void QtWindow::SetText(ControlId id, const std::string& text) {
+  QWidget* widget = Widget(id);
+  const QString value = QString::fromStdString(text);
+  if (auto* label = qobject_cast<QLabel*>(widget)) {
+    label->setText(value);
+  } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    edit->setText(value);  // cut to the field's maximum length
+  } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+    button->setText(value);
+  }
+}
+
+void QtWindow::SetFocus(ControlId id) {
+  Widget(id)->setFocus(Qt::OtherFocusReason);
+}
+
+void QtWindow::ListClear(ControlId list) {
+  QListWidget* widget = List(list);
+  const QSignalBlocker quiet(widget);
+  widget->clear();
+}
+
+void QtWindow::ListAdd(ControlId list, const std::string& text) {
+  QListWidget* widget = List(list);
+  const QSignalBlocker quiet(widget);
+  widget->addItem(QString::fromStdString(text));
+}
+
+int QtWindow::ListCount(ControlId list) {
+  return List(list)->count();
+}
+
+std::string QtWindow::ListItem(ControlId list, int index) {
+  const QListWidgetItem* item = List(list)->item(index);
+  return item == nullptr ? std::string() : item->text().toStdString();
+}
+
+int QtWindow::ListSelected(ControlId list) {
+  const QModelIndexList selected = List(list)->selectionModel()->selectedRows();
+  return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void QtWindow::ListSetSelected(ControlId list, int index) {
+  QListWidget* widget = List(list);
+  // The logic runs the click handler itself; the list must not report this as a click.
+  const QSignalBlocker quiet(widget);
+  if (index >= 0 && index < widget->count()) {
+    widget->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    widget->scrollToItem(widget->item(index));
+  } else {
+    widget->clearSelection();
+  }
+}
+
+void QtWindow::SetCaption(const std::string& caption) {
+  setWindowTitle(QString::fromStdString(caption));
+}
+
+int QtWindow::WindowStateFlag() {
+  return (windowState() & Qt::WindowMinimized) ? 1 : 0;
+}
+
+void QtWindow::SetPointer(window::Pointer pointer) {
+  // A property, as on Windows: setting the hourglass twice needs one reset.
+  if (pointer == window::Pointer::Hourglass) {
+    if (!Hourglass_) QApplication::setOverrideCursor(Qt::WaitCursor);
+    Hourglass_ = true;
+  } else {
+    if (Hourglass_) QApplication::restoreOverrideCursor();
+    Hourglass_ = false;
+  }
+}
+
+void QtWindow::ProcessPendingEvents() {
+  QCoreApplication::processEvents();
+}
+
+void QtWindow::CloseWindow() {
+  close();
+}
+
+void QtWindow::MessageBox(const std::string& text, const std::string& title,
+                          window::MessageIcon icon) {
+  // Before the window is shown (start-up) the box stands on its own.
+  QMessageBox box(BoxIcon(icon), QString::fromStdString(title), QString::fromStdString(text),
+                  QMessageBox::Ok, isVisible() ? this : nullptr);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+void QtWindow::Beep() {
+  QApplication::beep();
+}
+
+void QtWindow::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Beyond_);
+  if (!Background_.isNull()) painter.drawPixmap(0, 0, Background_);
+}
+
+void QtWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Form_->Form_Resize();
+}
+
+void QtWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) Form_->Form_Resize();
+}
+
+void QtWindow::keyPressEvent(QKeyEvent* event) {
+  // Enter that no focused control took (an edit field, a list) presses the default button.
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    static_cast<QPushButton*>(Widget(kDefaultButton))->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != Widget(ControlId::lblCR)) return QWidget::eventFilter(watched, event);
+  if (event->type() == QEvent::MouseButtonPress) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::LeftButton) CreditPressed_ = true;
+    return true;
+  }
+  if (event->type() == QEvent::MouseButtonRelease) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const bool click = mouse->button() == Qt::LeftButton && CreditPressed_ &&
+                       Widget(ControlId::lblCR)->rect().contains(mouse->position().toPoint());
+    if (mouse->button() == Qt::LeftButton) CreditPressed_ = false;
+    if (click) Form_->lblCR_Click();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace corvanta::platform::qt

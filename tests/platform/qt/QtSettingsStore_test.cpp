@@ -1,0 +1,78 @@
+// The settings store on Linux: an INI file under the user's configuration folder.
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "QtTestSupport.h"
+#include "platform/qt/QtSettingsStore.h"
+#include "support/TempDir.h"
+
+namespace corvanta::test::qt {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::qt::QtSettingsStore;
+
+class QtSettingsStoreTest : public ::testing::Test {
+ protected:
+  TempDir Dir;
+  ScopedEnv Config{"XDG_CONFIG_HOME", Dir.Native("config").string()};
+  QtSettingsStore Store;
+};
+
+TEST_F(QtSettingsStoreTest, MissingKeyGivesTheFallbackAndCreatesNoFile) {
+  EXPECT_EQ(Store.Read("Corvanta", "Settings", "ANNOPath", ""), "");
+  EXPECT_EQ(Store.Read("Corvanta", "Settings", "ANNOPath", "fallback"), "fallback");
+  EXPECT_FALSE(fs::exists(Dir.Native("config")));
+}
+
+TEST_F(QtSettingsStoreTest, WritesTheApplicationsIniFileUnderXdgConfigHome) {
+  Store.Write("Corvanta", "Settings", "GAMESPath", "C:\\Games\\ANNO 1503\\SaveGame\\");
+
+  const fs::path file = Dir.Native("config") / "Corvanta" / "Corvanta.ini";
+  ASSERT_TRUE(fs::exists(file));
+  QSettings ini(QString::fromStdString(file.string()), QSettings::IniFormat);
+  EXPECT_EQ(ini.childGroups(), QStringList{QStringLiteral("Settings")});
+  EXPECT_EQ(ini.value(QStringLiteral("Settings/GAMESPath")).toString(),
+            QStringLiteral("C:\\Games\\ANNO 1503\\SaveGame\\"));
+  // A second store object, as in the next run of the program, reads it back.
+  EXPECT_EQ(QtSettingsStore().Read("Corvanta", "Settings", "GAMESPath", ""),
+            "C:\\Games\\ANNO 1503\\SaveGame\\");
+}
+
+TEST_F(QtSettingsStoreTest, ValuesComeBackExactly) {
+  const std::vector<std::string> values = {
+      "",
+      " ",
+      "C:\\Games\\ANNO 1503\\",
+      "/home/player/Games/ANNO 1503",
+      "C:\\Spiele\\Die Sache, die \"Anno\" hei\xC3\x9Ft; 1503\\",
+      "\\\\server\\share\\=\\#not a comment",
+      "@Variant(not a variant)",
+      "\xE5\x90\x8D\xE5\x89\x8D \xF0\x9F\x9A\xA2",
+  };
+  for (const auto& value : values) {
+    SCOPED_TRACE(value);
+    Store.Write("Corvanta", "Settings", "ANNOPath", value);
+    EXPECT_EQ(Store.Read("Corvanta", "Settings", "ANNOPath", "fallback"), value);
+  }
+}
+
+TEST_F(QtSettingsStoreTest, ApplicationsSectionsAndKeysAreKeptApart) {
+  Store.Write("Corvanta", "Settings", "ANNOPath", "one");
+  Store.Write("Corvanta", "Other", "ANNOPath", "two");
+  Store.Write("Another", "Settings", "ANNOPath", "three");
+  Store.Write("Corvanta", "Settings", "GAMESPath", "four");
+
+  EXPECT_EQ(Store.Read("Corvanta", "Settings", "ANNOPath", ""), "one");
+  EXPECT_EQ(Store.Read("Corvanta", "Other", "ANNOPath", ""), "two");
+  EXPECT_EQ(Store.Read("Another", "Settings", "ANNOPath", ""), "three");
+  EXPECT_EQ(Store.Read("Corvanta", "Settings", "GAMESPath", ""), "four");
+  EXPECT_TRUE(fs::exists(Dir.Native("config") / "Another" / "Another.ini"));
+}
+
+}  // namespace
+}  // namespace corvanta::test::qt

@@ -1,0 +1,470 @@
+// The real Qt window, started on a Wine prefix in which the game is installed.
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSettings>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "QtTestSupport.h"
+#include "platform/Backends.h"
+#include "platform/FileSystem.h"
+#include "platform/qt/QtSettingsStore.h"
+#include "platform/qt/QtWindow.h"
+#include "support/FaultyFileSystem.h"
+#include "support/MemoryServices.h"
+#include "support/TempDir.h"
+#include "window/Layout.h"
+
+namespace corvanta::test::qt {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::qt::QtSettingsStore;
+using platform::qt::QtWindow;
+using window::ControlId;
+
+constexpr const char* kGamePath = "C:\\Games\\ANNO 1503";
+constexpr const char* kSaveGameRoot = "Games\\ANNO 1503\\SaveGame\\";
+constexpr const char* kMakerURL = "https://corvanta.example.org/";
+
+struct ProfileGame {
+  std::string Profile;
+  std::string File;
+  SaveGameSpec Game;
+};
+
+// Marta's games in listing order differ from their order by name; Anton has one of his own.
+const std::vector<ProfileGame> kGames = {
+    {"Marta", "a.sav", {"Zeeland", 1, 2}},
+    {"Marta", "b.sav", {"Amsterdam", 12, 1200, 2100}},
+    {"Marta", "c.sav", {"Moluccas", 12345, 700}},
+    {"Anton", "anton1.sav", {"Bremen", 5, 6}},
+    {"Loose", "stray.sav", {"Not a profile", 1, 1}},  // no user.dat
+};
+
+class QtWindowTest : public ::testing::Test {
+ protected:
+  void InstallGame(const std::string& player = "Marta") {
+    Prefix.WriteRegistry({{"GAMEPATH", kGamePath}, {"VERSION", "1.04"}, {"LANGUAGE", "Deutsch"}},
+                         {{"AKTPLAYER", player}});
+    for (const char* profile : {"Marta", "Anton"}) {
+      Dir.WriteFile(PrefixPath(profile) + "\\user.dat", std::string("profile"));
+    }
+    for (const auto& game : kGames) {
+      Dir.WriteFile(PrefixPath(game.Profile) + "\\" + game.File, SaveGameBytes(game.Game));
+    }
+    SetLocalModifiedTime(SaveGame("Marta", "b.sav"), 2004, 1, 5, 9, 7);
+  }
+
+  // TempDir name of a folder below the savegame root.
+  static std::string PrefixPath(const std::string& below) {
+    return "prefix\\drive_c\\" + std::string(kSaveGameRoot) + below;
+  }
+  fs::path SaveGame(const std::string& profile, const std::string& file) const {
+    return Dir.Native(PrefixPath(profile) + "\\" + file);
+  }
+
+  QtWindow& Create() {
+    Registry_ = platform::NativeRegistry();
+    Window = std::make_unique<QtWindow>(
+        window::Services{Files, *Registry_, Settings, Picker, Shell, ",", kMakerURL});
+    return *Window;
+  }
+
+  // Loads and shows the window as the program does; false when loading ended the program.
+  bool Start() {
+    QtWindow& window = Create();
+    if (window.Load() != window::LoadOutcome::Show) return false;
+    window.ShowCentred();
+    QApplication::processEvents();
+    return true;
+  }
+
+  template <typename T>
+  T* Get(ControlId id) const {
+    return qobject_cast<T*>(Window->Widget(id));
+  }
+  std::string Text(ControlId id) const { return Window->Text(id); }
+  std::vector<std::string> Items(ControlId list) const {
+    std::vector<std::string> items;
+    for (int i = 0; i < Window->ListCount(list); ++i) items.push_back(Window->ListItem(list, i));
+    return items;
+  }
+  std::string SelectedItem(ControlId list) const {
+    const int index = Window->ListSelected(list);
+    return index < 0 ? std::string() : Window->ListItem(list, index);
+  }
+
+  // The settings file as another program would read it.
+  std::optional<QString> StoredSetting(const char* key) const {
+    QSettings ini(QString::fromStdString(Dir.Native("config/Corvanta/Corvanta.ini").string()),
+                  QSettings::IniFormat);
+    const QString path = QStringLiteral("Settings/") + QLatin1String(key);
+    if (!ini.contains(path)) return std::nullopt;
+    return ini.value(path).toString();
+  }
+
+  static void Click(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers = {}) {
+    const QPointF local(at);
+    const QPointF global(widget->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      modifiers);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        modifiers);
+    QApplication::sendEvent(widget, &release);
+  }
+  void ClickItem(ControlId list, int index, Qt::KeyboardModifiers modifiers = {}) {
+    QListWidget* widget = Get<QListWidget>(list);
+    Click(widget->viewport(), widget->visualItemRect(widget->item(index)).center(), modifiers);
+  }
+  static void PressKey(QWidget* widget, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+  }
+
+  TempDir Dir;
+  WinePrefix Prefix{Dir};
+  ScopedEnv PrefixEnv{"WINEPREFIX", Prefix.Root().string()};
+  ScopedEnv ConfigEnv{"XDG_CONFIG_HOME", Dir.Native("config").string()};
+  FaultyFileSystem Files{platform::NativeFileSystem()};  // counts the files opened
+  QtSettingsStore Settings;
+  ScriptedPicker Picker;
+  RecordingShell Shell;
+  MessageBoxCloser Boxes;
+  std::unique_ptr<QtWindow> Window;
+
+ private:
+  std::unique_ptr<platform::IRegistry> Registry_;
+};
+
+TEST_F(QtWindowTest, StartsOnTheGameInstalledInThePrefix) {
+  InstallGame();
+  ASSERT_TRUE(Start());
+
+  EXPECT_EQ(Text(ControlId::lblANNOPath), "C:\\Games\\ANNO 1503\\");
+  EXPECT_EQ(Text(ControlId::lblGAMESPath), "C:\\Games\\ANNO 1503\\SaveGame\\");
+  EXPECT_EQ(Text(ControlId::lblANNOVers), "1.04/Deutsch");
+  auto profiles = Items(ControlId::lstProfiles);
+  std::sort(profiles.begin(), profiles.end());
+  EXPECT_EQ(profiles, (std::vector<std::string>{"Anton", "Marta"}));
+  EXPECT_EQ(SelectedItem(ControlId::lstProfiles), "Marta");
+
+  EXPECT_EQ(Items(ControlId::lstGames),
+            (std::vector<std::string>{"Amsterdam", "Moluccas", "Zeeland"}));
+  EXPECT_EQ(Window->ListSelected(ControlId::lstGames), 0);
+  EXPECT_EQ(Text(ControlId::lblCnt), "3");
+  EXPECT_EQ(Text(ControlId::lblGameInfo), "Amsterdam, b.sav\r\n05.01.04 09:07, 3 Kb");
+  EXPECT_EQ(Text(ControlId::lblNumShips), "(defined: 12)");
+  EXPECT_EQ(Text(ControlId::lblNumSoldiers), "(defined: 1,200)");
+  EXPECT_EQ(Text(ControlId::txtNumShips), "12");
+  EXPECT_EQ(Text(ControlId::txtNumSoldiers), "1200");
+
+  EXPECT_EQ(Window->windowTitle(), "Corvanta v1.00");
+  EXPECT_EQ(Window->focusWidget(), Window->Widget(ControlId::btnDone));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(Boxes.Boxes.empty());
+  EXPECT_TRUE(Picker.Requests.empty());
+
+  // Only the derived savegame root is remembered; the registry's folder is not.
+  EXPECT_EQ(StoredSetting("GAMESPath"), QStringLiteral("C:\\Games\\ANNO 1503\\SaveGame\\"));
+  EXPECT_EQ(StoredSetting("ANNOPath"), std::nullopt);
+}
+
+TEST_F(QtWindowTest, SelectsTheGamesCurrentPlayerWhereverTheListingPutsIt) {
+  InstallGame();
+  // The profile listed last, so that the first one, which the scan selects, is not it.
+  const std::vector<std::string> listed = platform::NativeFileSystem().List(
+      std::string(kGamePath) + "\\SaveGame\\*.*", platform::ListFilter::FilesAndFolders);
+  std::string last;
+  for (const auto& name : listed) {
+    if (name == "Marta" || name == "Anton") last = name;
+  }
+  ASSERT_FALSE(last.empty());
+  Prefix.WriteRegistry({{"GAMEPATH", kGamePath}}, {{"AKTPLAYER", last}});
+
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(Window->ListSelected(ControlId::lstProfiles), 1);
+  EXPECT_EQ(SelectedItem(ControlId::lstProfiles), last);
+  EXPECT_EQ(Text(ControlId::lblCnt), last == "Marta" ? "3" : "1");
+}
+
+TEST_F(QtWindowTest, UserSelectionsRunTheClickHandlers) {
+  InstallGame();
+  ASSERT_TRUE(Start());
+  // Each of Marta's savegames opened once for its name, the first one once for its limits:
+  // the program's own selection of it ran the click handler once, not twice.
+  EXPECT_EQ(Files.Opens, 4);
+
+  // A keyboard move shows the next savegame; its five-digit limit is cut in the field only.
+  int opens = Files.Opens;
+  PressKey(Get<QListWidget>(ControlId::lstGames), Qt::Key_Down);
+  EXPECT_EQ(Window->ListSelected(ControlId::lstGames), 1);
+  EXPECT_EQ(Text(ControlId::lblGameInfo).rfind("Moluccas, c.sav\r\n", 0), 0u);
+  EXPECT_EQ(Text(ControlId::lblNumShips), "(defined: 12,345)");
+  EXPECT_EQ(Text(ControlId::txtNumShips), "1234");
+  EXPECT_EQ(Files.Opens - opens, 1);
+
+  // Neither a click nor a Ctrl+click on the selected item changes anything: no rescan (which
+  // would select the first savegame again), no empty selection.
+  opens = Files.Opens;
+  ClickItem(ControlId::lstProfiles, Window->ListSelected(ControlId::lstProfiles));
+  ClickItem(ControlId::lstGames, 1);
+  ClickItem(ControlId::lstGames, 1, Qt::ControlModifier);
+  EXPECT_EQ(SelectedItem(ControlId::lstProfiles), "Marta");
+  EXPECT_EQ(Window->ListSelected(ControlId::lstGames), 1);
+  EXPECT_EQ(Text(ControlId::txtNumShips), "1234");
+  EXPECT_EQ(Files.Opens, opens);
+
+  // A mouse click on a savegame shows it.
+  ClickItem(ControlId::lstGames, 2);
+  EXPECT_EQ(Text(ControlId::lblGameInfo).rfind("Zeeland, a.sav\r\n", 0), 0u);
+  EXPECT_EQ(Text(ControlId::txtNumSoldiers), "2");
+
+  // Another profile is scanned anew.
+  const auto profiles = Items(ControlId::lstProfiles);
+  const int anton =
+      static_cast<int>(std::find(profiles.begin(), profiles.end(), "Anton") - profiles.begin());
+  opens = Files.Opens;
+  ClickItem(ControlId::lstProfiles, anton);
+  EXPECT_EQ(Items(ControlId::lstGames), std::vector<std::string>{"Bremen"});
+  EXPECT_EQ(Window->ListSelected(ControlId::lstGames), 0);
+  EXPECT_EQ(Text(ControlId::lblCnt), "1");
+  EXPECT_EQ(Text(ControlId::txtNumShips), "5");
+  EXPECT_EQ(Files.Opens - opens, 2);  // its one savegame: name, then limits
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(QtWindowTest, ValidSaveChangesExactlyTheFourLimitBytes) {
+  InstallGame();
+  const fs::path file = SaveGame("Marta", "b.sav");
+  const std::vector<std::uint8_t> before = Dir.ReadFile(PrefixPath("Marta") + "\\b.sav");
+  ASSERT_TRUE(Start());
+  Get<QLineEdit>(ControlId::txtNumShips)->setText(QStringLiteral("250"));
+  Get<QLineEdit>(ControlId::txtNumSoldiers)->setText(QStringLiteral("1000"));
+
+  // Runs when the save lets pending events through, after the file was loaded.
+  std::optional<Qt::CursorShape> pointerWhileSaving;
+  QTimer::singleShot(0, [&] {
+    const QCursor* cursor = QApplication::overrideCursor();
+    pointerWhileSaving = cursor ? cursor->shape() : Qt::ArrowCursor;
+  });
+  Get<QPushButton>(ControlId::btnSave)->click();
+
+  std::vector<std::uint8_t> expected = before;
+  PutLe16(expected, kShipsOffset, 250);
+  PutLe16(expected, kSoldiersOffset, 1000);
+  EXPECT_EQ(Dir.ReadFile(PrefixPath("Marta") + "\\b.sav"), expected);
+
+  ASSERT_EQ(Boxes.Boxes.size(), 1u);
+  EXPECT_EQ(Boxes.Boxes[0].Title, "Corvanta v1.00");
+  EXPECT_EQ(
+      Boxes.Boxes[0].Text,
+      QString::fromUtf8("Number of ships and/or soldiers tweaked for \u00BB Amsterdam\u00AB..."));
+  EXPECT_EQ(Boxes.Boxes[0].Icon, QMessageBox::Information);
+  EXPECT_EQ(Text(ControlId::lblNumShips), "(defined: 250)");
+  EXPECT_EQ(Text(ControlId::lblNumSoldiers), "(defined: 1,000)");
+  EXPECT_EQ(pointerWhileSaving, Qt::WaitCursor);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+struct InvalidSaveCase {
+  const char* Name;
+  const char* Ships;
+  const char* Soldiers;
+  const char* Message;
+  ControlId Focus;
+};
+
+class QtWindowInvalidSave : public QtWindowTest,
+                            public ::testing::WithParamInterface<InvalidSaveCase> {};
+
+TEST_P(QtWindowInvalidSave, WarnsFocusesTheFieldAndWritesNothing) {
+  const InvalidSaveCase& c = GetParam();
+  InstallGame();
+  const std::vector<std::uint8_t> before = Dir.ReadFile(PrefixPath("Marta") + "\\b.sav");
+  ASSERT_TRUE(Start());
+  Get<QLineEdit>(ControlId::txtNumShips)->setText(QString::fromUtf8(c.Ships));
+  Get<QLineEdit>(ControlId::txtNumSoldiers)->setText(QString::fromUtf8(c.Soldiers));
+  Get<QPushButton>(ControlId::btnSave)->click();
+
+  ASSERT_EQ(Boxes.Boxes.size(), 1u);
+  EXPECT_EQ(Boxes.Boxes[0].Title, "Corvanta v1.00");
+  EXPECT_EQ(Boxes.Boxes[0].Text, QString::fromUtf8(c.Message));
+  EXPECT_EQ(Boxes.Boxes[0].Icon, QMessageBox::Warning);
+  EXPECT_EQ(Window->focusWidget(), Window->Widget(c.Focus));
+  EXPECT_EQ(Dir.ReadFile(PrefixPath("Marta") + "\\b.sav"), before);
+  EXPECT_EQ(Text(ControlId::lblNumShips), "(defined: 12)");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, QtWindowInvalidSave,
+    ::testing::Values(
+        InvalidSaveCase{"Ships", "1001", "5", "Invalid number of ships (0..1000 allowed)!",
+                        ControlId::txtNumShips},
+        InvalidSaveCase{"Soldiers", "12", "-1", "Invalid number of soldiers (0..1000 allowed)!",
+                        ControlId::txtNumSoldiers},
+        InvalidSaveCase{"Both", "9999", "2000", "Invalid number of ships (0..1000 allowed)!",
+                        ControlId::txtNumShips}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(QtWindowTest, CancelledPickerEndsTheProgramWithNothingStored) {
+  Prefix.WriteRegistry({{"VERSION", "1.04"}}, {});
+  QtWindow& window = Create();
+
+  EXPECT_EQ(window.Load(), window::LoadOutcome::Quit);
+  ASSERT_EQ(Picker.Requests.size(), 1u);
+  EXPECT_EQ(Picker.Requests[0].first, "Please locate ANNO 1503 installation folder:");
+  EXPECT_EQ(Picker.Requests[0].second, "");
+  ASSERT_EQ(Boxes.Boxes.size(), 1u);
+  EXPECT_EQ(Boxes.Boxes[0].Title, "Corvanta v1.00");
+  EXPECT_EQ(Boxes.Boxes[0].Text, "Sorry, can't work without this infos...");
+  EXPECT_EQ(Boxes.Boxes[0].Icon, QMessageBox::Critical);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_FALSE(fs::exists(Dir.Native("config")));
+}
+
+TEST_F(QtWindowTest, PickedFolderIsRememberedWithItsBackslash) {
+  InstallGame();
+  Prefix.WriteRegistry({}, {{"AKTPLAYER", "Marta"}});
+  Picker.Answers = {kGamePath};
+  ASSERT_TRUE(Start());
+
+  EXPECT_EQ(StoredSetting("ANNOPath"), QStringLiteral("C:\\Games\\ANNO 1503\\"));
+  EXPECT_EQ(StoredSetting("GAMESPath"), QStringLiteral("C:\\Games\\ANNO 1503\\SaveGame\\"));
+  EXPECT_EQ(Text(ControlId::lblCnt), "3");
+}
+
+TEST_F(QtWindowTest, WindowFollowsTheLayout) {
+  InstallGame();
+  ASSERT_TRUE(Start());
+  const auto& spec = window::Window();
+  EXPECT_EQ(Window->size(), QSize(spec.ClientWidth, spec.ClientHeight));
+  EXPECT_FALSE(Window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(Window->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(Window->windowIcon().isNull());
+  for (const auto& control : window::Controls()) {
+    SCOPED_TRACE(std::string(control.Name));
+    const QWidget* widget = Window->Widget(control.Id);
+    EXPECT_EQ(widget->objectName().toStdString(), control.Name);
+    EXPECT_EQ(widget->geometry(), QRect(control.Left, control.Top, control.Width, control.Height));
+  }
+
+  // Tab walks the focusable controls by tab index and comes back to the default button.
+  const std::vector<ControlId> order = {
+      ControlId::btnDone,     ControlId::lstProfiles,    ControlId::lstGames, ControlId::btnSave,
+      ControlId::txtNumShips, ControlId::txtNumSoldiers, ControlId::btnDone};
+  EXPECT_EQ(Window->focusWidget(), Window->Widget(order[0]));
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    PressKey(Window->focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(Window->focusWidget(), Window->Widget(order[i])) << "stop " << i;
+  }
+
+  // Edit fields keep four characters, whoever puts them there.
+  Window->SetText(ControlId::txtNumShips, "123456");
+  EXPECT_EQ(Text(ControlId::txtNumShips), "1234");
+}
+
+TEST_F(QtWindowTest, CaptionFollowsTheWindowState) {
+  InstallGame();
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(Window->windowTitle(), "Corvanta v1.00");
+  Window->setWindowState(Qt::WindowMinimized);
+  EXPECT_EQ(Window->windowTitle(), "1503 Corvanta");
+  Window->setWindowState(Qt::WindowNoState);
+  EXPECT_EQ(Window->windowTitle(), "Corvanta v1.00");
+}
+
+TEST_F(QtWindowTest, FixedTextsFitTheirBoxesInTheWindowFont) {
+  InstallGame();
+  ASSERT_TRUE(Start());
+  if (fs::exists("/usr/share/wine/fonts/tahoma.ttf")) {
+    EXPECT_EQ(Window->FontFamily(), "Tahoma");
+  }
+  for (const ControlId id :
+       {ControlId::Label1, ControlId::Label2, ControlId::Label3, ControlId::Label4}) {
+    const auto* label = Get<QLabel>(id);
+    SCOPED_TRACE(label->objectName().toStdString());
+    const QFontInfo used(label->font());
+    EXPECT_EQ(used.family(), Window->FontFamily());
+    EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width());
+  }
+  EXPECT_TRUE(Get<QLabel>(ControlId::Label1)->font().bold());
+  EXPECT_FALSE(Get<QLabel>(ControlId::Label4)->font().bold());
+}
+
+TEST_F(QtWindowTest, EnterInAnEditFieldPressesDone) {
+  InstallGame();
+  ASSERT_TRUE(Start());
+  PressKey(Get<QLineEdit>(ControlId::txtNumShips), Qt::Key_Return);
+  EXPECT_FALSE(Window->isVisible());
+}
+
+TEST_F(QtWindowTest, CreditLineOpensTheMakersPage) {
+  InstallGame();
+  ASSERT_TRUE(Start());
+  auto* credit = Get<QLabel>(ControlId::lblCR);
+  EXPECT_EQ(credit->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_TRUE(credit->font().bold());
+  EXPECT_TRUE(credit->font().underline());
+
+  Click(credit, credit->rect().center());
+  ASSERT_EQ(Shell.Requests.size(), 1u);
+  EXPECT_EQ(Shell.Requests[0].File, kMakerURL);
+}
+
+// The drawn window: the background at its natural size from the top-left, the matching colour
+// beyond it, and label text kept inside its box.
+TEST_F(QtWindowTest, DrawsTheBackgroundAndClipsLabels) {
+  InstallGame();
+  ASSERT_TRUE(Start());
+  const QImage background = Window->Background().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(background.size(),
+            QSize(window::Window().BackgroundWidth, window::Window().BackgroundHeight));
+
+  if (const char* path = getenv("CORVANTA_SCREENSHOT"))
+    Window->grab().save(QString::fromUtf8(path));
+
+  Window->SetText(ControlId::lblGAMESPath,
+                  "C:\\Program Files\\A very long folder name\\that does not fit\\in one line\\"
+                  "and wraps\\twice or more\\SaveGame\\");
+  Window->resize(background.width() + 40, background.height() + 30);
+  QApplication::processEvents();
+  const QImage shot = Window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shot.size(), Window->size());
+
+  // Points where no control stands.
+  for (const QPoint at : {QPoint(2, 2), QPoint(620, 500), QPoint(5, 300), QPoint(639, 523)}) {
+    EXPECT_EQ(shot.pixel(at), background.pixel(at)) << at.x() << "," << at.y();
+  }
+  for (const QPoint at : {QPoint(640, 0), QPoint(0, 524), QPoint(660, 540)}) {
+    EXPECT_EQ(QColor(shot.pixel(at)), Window->BeyondColour()) << at.x() << "," << at.y();
+  }
+  // The rows between lblGAMESPath and the list below it stay background.
+  const QRect box = Window->Widget(ControlId::lblGAMESPath)->geometry();
+  const int listTop = Window->Widget(ControlId::lstGames)->geometry().top();
+  int changed = 0;
+  for (int y = box.bottom() + 1; y < listTop; ++y) {
+    for (int x = box.left(); x <= box.right(); ++x) {
+      if (shot.pixel(x, y) != background.pixel(x, y)) ++changed;
+    }
+  }
+  EXPECT_EQ(changed, 0);
+}
+
+}  // namespace
+}  // namespace corvanta::test::qt
