@@ -1,12 +1,36 @@
-// The program's Windows paths on a Linux file system.
+// The program's Windows paths on a Linux file system, the way Wine sees them.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace corvanta::platform::posix {
 
-// Maps a Windows path to a native one: "X:\..." through the Wine prefix's dosdevices/x: link,
-// any other path as a Unix path with "\" read as "/".
+// The Wine prefix whose drives and registry the program sees: $WINEPREFIX when set and not
+// empty, else ~/.wine. The folder need not exist.
+std::string WinePrefix();
+
+// Maps a Windows path to a native one: "X:\..." through the prefix's dosdevices/x: link, any
+// other path as a Unix path with "\" read as "/"; empty components (doubled separators) are
+// dropped. Each component is looked up without regard to letter case, as Wine does: an entry
+// with exactly that name wins, else the first entry whose name differs only in case. From the
+// first component that matches nothing on, the rest is kept as given, so the result names an
+// entry that does not exist.
 std::string WindowsToNativePath(const std::string& windowsPath);
+std::string WindowsToNativePath(const std::string& windowsPath, const std::string& prefix);
+
+// DOS wildcard matching without regard to letter case: "*" any run, "?" one character, and a
+// pattern's trailing "." or ".*" also matches a name without a dot ("*.*" matches every name).
+bool MatchesWildcard(std::string_view wildcard, std::string_view name);
+
+// The DOS attribute bits Wine keeps in the extended attribute user.DOSATTRIB ("0x22"), or
+// nothing when the value is not in that form.
+std::optional<std::uint32_t> ParseDosAttributes(std::string_view value);
+
+// Whether Wine shows the entry as hidden or system: a name beginning with "." (other than "."
+// and ".."), or the hidden (0x2) or system (0x4) bit in its user.DOSATTRIB.
+bool IsHiddenOrSystem(const std::string& nativePath, std::string_view name);
 
 }  // namespace corvanta::platform::posix
