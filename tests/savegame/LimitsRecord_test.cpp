@@ -297,6 +297,23 @@ TEST_F(LimitsFileTest, AMissingFileIsNeitherLoadedNorCreated) {
   EXPECT_FALSE(std::filesystem::exists(dir_.Native("missing.sav")));
 }
 
+TEST_F(LimitsFileTest, AReadOnlySavegameIsReadButNotWritten) {
+  const Bytes bytes = Example();
+  const std::string path = Write(bytes);
+  std::filesystem::permissions(dir_.Native("game.sav"), std::filesystem::perms::all,
+                               std::filesystem::perm_options::remove);
+  std::filesystem::permissions(
+      dir_.Native("game.sav"),
+      std::filesystem::perms::owner_read | std::filesystem::perms::group_read,
+      std::filesystem::perm_options::add);
+  if (std::ofstream(dir_.Native("game.sav"), std::ios::in | std::ios::out | std::ios::binary)) {
+    GTEST_SKIP() << "this account may write read-only files";
+  }
+  EXPECT_EQ(ReadLimits(fs_, path).Outcome, ReadOutcome::Found);
+  EXPECT_EQ(SaveLimits(fs_, path, 1, 2).Outcome, SaveOutcome::OpenFailed);
+  EXPECT_EQ(dir_.ReadFile("game.sav"), bytes);
+}
+
 TEST_F(LimitsFileTest, AFileThatCannotBeLoadedForReadingIsOpenFailed) {
   const std::string path = Write(Example());
   int loaded = 0;
