@@ -61,7 +61,6 @@ std::optional<double> ReadDecimal(std::string_view text) {
     return i < text.size() && text[i] >= '0' && text[i] <= '9';
   };
 
-  std::string clean;  // sign, digits, point, digits, 'e', sign, digits: what from_chars reads
   bool negative = false;
   if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
     negative = text[at] == '-';
@@ -105,7 +104,8 @@ std::optional<double> ReadDecimal(std::string_view text) {
   if (magnitude > 400) return std::nullopt;
   if (magnitude < -400) return 0.0;
 
-  clean = integerDigits.empty() ? "0" : integerDigits;
+  // Digits, point, digits, exponent: a form from_chars reads the same in every locale.
+  std::string clean = integerDigits.empty() ? "0" : integerDigits;
   if (!fractionDigits.empty()) clean += "." + fractionDigits;
   if (exponent != 0) clean += "e" + std::to_string(exponent);
   double value = 0.0;
