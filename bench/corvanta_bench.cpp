@@ -1,0 +1,492 @@
+// The waits a player notices, each measured beside the least the machine must do for the same
+// result, in the same run: reading the limits of a large savegame, scanning a full profile,
+// and saving. Prints the ratios against their targets at the end.
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "BenchData.h"
+#include "ExactFirstFiles.h"
+#include "discovery/Scan.h"
+#include "discovery/modBasis.h"
+#include "platform/FileSystem.h"
+#include "savegame/LimitsRecord.h"
+#include "savegame/modCorvanta.h"
+#include "support/FaultyFileSystem.h"
+#include "support/MemoryServices.h"
+#include "support/MemoryWindow.h"
+#include "window/frmCorvanta.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace sg = corvanta::savegame;
+using corvanta::bench::BenchData;
+using corvanta::window::ControlId;
+
+constexpr std::string_view kTag = "LIMITS";
+constexpr std::size_t kChunk = 1u << 20;
+constexpr std::size_t kHeaderBytes = 1024;
+
+BenchData gData;
+
+// --- Reading the limits of a 64 MiB savegame --------------------------------------------------
+
+void BM_ReadLimits(benchmark::State& state) {
+  auto& files = corvanta::platform::NativeFileSystem();
+  for (auto _ : state) {
+    const sg::ReadResult result = sg::ReadLimits(files, gData.BigSave);
+    if (result.Outcome != sg::ReadOutcome::Found ||
+        result.Offset != corvanta::bench::kBigTagAt + kTag.size()) {
+      state.SkipWithError("ReadLimits did not find the record where it lies");
+      break;
+    }
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * corvanta::bench::kBigSize));
+}
+
+// Offset of the first tag, reading the file once through one reused buffer. The last five bytes
+// of each chunk are kept in front of the next, so a tag split between two reads is found.
+std::optional<std::uint64_t> FloorSearch(const char* path, std::vector<char>& buffer) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  constexpr std::size_t kKeep = kTag.size() - 1;
+  std::optional<std::uint64_t> found;
+  std::uint64_t base = 0;  // file offset of buffer[0]
+  std::size_t kept = 0;
+  for (;;) {
+    const ssize_t n = read(fd, buffer.data() + kept, kChunk);
+    if (n <= 0) break;
+    const std::size_t have = kept + static_cast<std::size_t>(n);
+    if (!found) {
+      if (const void* hit = memmem(buffer.data(), have, kTag.data(), kTag.size())) {
+        found = base + static_cast<std::uint64_t>(static_cast<const char*>(hit) - buffer.data());
+      }
+    }
+    const std::size_t keep = std::min(kKeep, have);
+    std::memmove(buffer.data(), buffer.data() + have - keep, keep);
+    base += have - keep;
+    kept = keep;
+  }
+  close(fd);
+  return found;
+}
+
+void BM_ReadFloor(benchmark::State& state) {
+  std::vector<char> buffer(kChunk + kTag.size());
+  const std::string path = gData.BigSaveNative.string();
+  for (auto _ : state) {
+    const auto at = FloorSearch(path.c_str(), buffer);
+    if (at != corvanta::bench::kBigTagAt) {
+      state.SkipWithError("the floor did not find the tag where it lies");
+      break;
+    }
+    benchmark::DoNotOptimize(at);
+  }
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * corvanta::bench::kBigSize));
+}
+
+// grep -c -F LIMITS <file>, output discarded; its exit status (0: found).
+int RunGrep(const std::string& path) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  std::string args[] = {"grep", "-c", "-F", std::string(kTag), path};
+  char* argv[] = {args[0].data(), args[1].data(), args[2].data(),
+                  args[3].data(), args[4].data(), nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, "grep", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void BM_Grep(benchmark::State& state) {
+  const std::string path = gData.BigSaveNative.string();
+  for (auto _ : state) {
+    if (RunGrep(path) != 0) {
+      state.SkipWithError("grep did not find the tag");
+      break;
+    }
+  }
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * corvanta::bench::kBigSize));
+}
+
+// --- Scanning a profile of 1025 savegames ---------------------------------------------------
+
+std::string CellText(const sg::Cell& cell) {
+  const auto* text = std::get_if<std::string>(&cell);
+  return text ? *text : std::string();
+}
+
+// What the window's scan does after the files are read: sort by name, fill the list, select
+// the first item.
+void SortAndFill(sg::SaveGameTableType& table, std::int16_t count,
+                 corvanta::test::MemoryWindow& view) {
+  corvanta::discovery::QuickSort(table, 0, static_cast<std::int16_t>(count - 1), sg::GameName);
+  view.ListClear(ControlId::lstGames);
+  for (int row = 0; row < count; ++row) {
+    view.ListAdd(ControlId::lstGames, CellText(table[static_cast<std::size_t>(row)][sg::GameName]));
+  }
+  if (count > 0) view.ListSetSelected(ControlId::lstGames, 0);
+  view.Journal.clear();
+}
+
+void BM_GetSaveGames(benchmark::State& state) {
+  auto& files = corvanta::platform::NativeFileSystem();
+  auto table = std::make_unique<sg::SaveGameTableType>();
+  corvanta::test::MemoryWindow view;
+  for (auto _ : state) {
+    const std::int16_t count =
+        corvanta::discovery::ScanSaveGames(files, gData.ProfileFolder, *table);
+    if (count != corvanta::bench::kProfileSaveGames) {
+      state.SkipWithError("the scan did not fill one row per savegame");
+      break;
+    }
+    SortAndFill(*table, count, view);
+  }
+}
+
+// The same scan over the backend with the changes of ExactFirstFiles: what they would give.
+void BM_GetSaveGamesExactFirst(benchmark::State& state) {
+  corvanta::bench::ExactFirstFiles files(corvanta::platform::NativeFileSystem());
+  auto table = std::make_unique<sg::SaveGameTableType>();
+  corvanta::test::MemoryWindow view;
+  for (auto _ : state) {
+    const std::int16_t count =
+        corvanta::discovery::ScanSaveGames(files, gData.ProfileFolder, *table);
+    if (count != corvanta::bench::kProfileSaveGames) {
+      state.SkipWithError("the scan did not fill one row per savegame");
+      break;
+    }
+    SortAndFill(*table, count, view);
+  }
+}
+
+void BM_SortAndFill(benchmark::State& state) {
+  auto& files = corvanta::platform::NativeFileSystem();
+  const auto scanned = std::make_unique<sg::SaveGameTableType>();
+  const std::int16_t count =
+      corvanta::discovery::ScanSaveGames(files, gData.ProfileFolder, *scanned);
+  auto table = std::make_unique<sg::SaveGameTableType>();
+  corvanta::test::MemoryWindow view;
+  for (auto _ : state) {
+    state.PauseTiming();
+    *table = *scanned;  // the rows in listing order, as the scan leaves them
+    state.ResumeTiming();
+    SortAndFill(*table, count, view);
+  }
+}
+
+// List the folder, then open, stat, read the first 1024 bytes and close every savegame.
+int ScanFloor(const std::string& folder, char* header) {
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return -1;
+  int files = 0;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() < 4 || name.substr(name.size() - 4) != ".sav") continue;
+    const std::string path = folder + "/" + entry->d_name;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 &&
+        read(fd, header, kHeaderBytes) == static_cast<ssize_t>(kHeaderBytes)) {
+      ++files;
+    }
+    close(fd);
+  }
+  closedir(dir);
+  return files;
+}
+
+void BM_ScanFloor(benchmark::State& state) {
+  const std::string folder = gData.ProfileNative.string();
+  char header[kHeaderBytes];
+  for (auto _ : state) {
+    if (ScanFloor(folder, header) != corvanta::bench::kProfileSaveGames) {
+      state.SkipWithError("the floor did not read every savegame");
+      break;
+    }
+    benchmark::DoNotOptimize(header);
+  }
+}
+
+// The whole profile click as the window runs it: the scan, the sort, the list, and the first
+// savegame's limits read for display.
+void BM_ProfileClick(benchmark::State& state) {
+  corvanta::test::MemoryWindow view;
+  corvanta::test::MemoryRegistry registry;
+  corvanta::test::MemorySettings settings;
+  corvanta::test::ScriptedPicker picker;
+  corvanta::test::RecordingShell shell;
+  registry.SetText(corvanta::platform::RegRoot::LocalMachine, corvanta::window::kGameKey,
+                   "GAMEPATH", gData.GameFolder);
+  corvanta::window::frmCorvanta form(
+      view, {corvanta::platform::NativeFileSystem(), registry, settings, picker, shell, ",", ""});
+  if (form.Form_Load() != corvanta::window::LoadOutcome::Show ||
+      form.State().SaveGameCount != corvanta::bench::kProfileSaveGames) {
+    state.SkipWithError("the window did not start on the benchmark profile");
+    return;
+  }
+  for (auto _ : state) {
+    form.lstProfiles_Click();
+    view.Journal.clear();
+    view.TextWrites.clear();
+    view.Pointers.clear();
+  }
+}
+
+// --- Saving ----------------------------------------------------------------------------------
+
+struct timespec ModifiedAt(const fs::path& path) {
+  struct stat st {};
+  stat(path.c_str(), &st);
+  return st.st_mtim;
+}
+
+void BM_SaveChanged(benchmark::State& state) {
+  corvanta::test::FaultyFileSystem files(corvanta::platform::NativeFileSystem());
+  // The library calls this more than once; start from what the file holds now.
+  std::int32_t ships = sg::ReadLimits(files, gData.SaveTarget).Record.Ships;
+  for (auto _ : state) {
+    ships = ships == 1 ? 2 : 1;  // differs from what the file holds every time
+    const sg::SaveResult result = sg::SaveLimits(files, gData.SaveTarget, ships, 20);
+    if (result.Outcome != sg::SaveOutcome::Written) {
+      state.SkipWithError("a changed save was not written");
+      break;
+    }
+  }
+  state.counters["writes"] = benchmark::Counter(files.Writes, benchmark::Counter::kAvgIterations);
+}
+
+void BM_SaveUnchanged(benchmark::State& state) {
+  corvanta::test::FaultyFileSystem files(corvanta::platform::NativeFileSystem());
+  if (sg::SaveLimits(files, gData.SaveTarget, 30, 40).Outcome == sg::SaveOutcome::WriteFailed) {
+    state.SkipWithError("the save target cannot be written");
+    return;
+  }
+  files.Writes = 0;
+  const struct timespec before = ModifiedAt(gData.SaveTargetNative);
+  for (auto _ : state) {
+    const sg::SaveResult result = sg::SaveLimits(files, gData.SaveTarget, 30, 40);
+    if (result.Outcome != sg::SaveOutcome::Unchanged) {
+      state.SkipWithError("saving the stored values was not Unchanged");
+      break;
+    }
+  }
+  const struct timespec after = ModifiedAt(gData.SaveTargetNative);
+  state.counters["writes"] = benchmark::Counter(files.Writes, benchmark::Counter::kAvgIterations);
+  state.counters["mtime_moved"] =
+      (before.tv_sec != after.tv_sec || before.tv_nsec != after.tv_nsec) ? 1 : 0;
+}
+
+BENCHMARK(BM_ReadLimits)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFloor)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Grep)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetSaveGames)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanFloor)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetSaveGamesExactFirst)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortAndFill)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProfileClick)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveChanged)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveUnchanged)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// --- Peak memory -----------------------------------------------------------------------------
+
+long StatusKb(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(key) + ":";
+  while (std::getline(in, line)) {
+    if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
+  }
+  return -1;
+}
+
+// Growth of the resident set over the process's size before one ReadLimits of the big file:
+// VmHWM after resetting it, else the growth of ru_maxrss (measured before anything large ran).
+long ReadLimitsPeakKb(bool& exact) {
+  const long before = StatusKb("VmRSS");
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const long maxBefore = usage.ru_maxrss;
+  std::ofstream reset("/proc/self/clear_refs");
+  reset << "5" << std::flush;
+  exact = reset.good();
+  sg::ReadLimits(corvanta::platform::NativeFileSystem(), gData.BigSave);
+  if (exact) return StatusKb("VmHWM") - before;
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss - maxBefore;
+}
+
+// --- Ratios ----------------------------------------------------------------------------------
+
+// Keeps every repetition's time per iteration and counters, by benchmark function.
+class RatioReporter final : public benchmark::ConsoleReporter {
+ public:
+  struct Measure {
+    std::vector<double> Seconds;
+    std::map<std::string, std::vector<double>> Counters;
+  };
+
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations <= 0) continue;
+      Measure& measure = Measures[run.run_name.function_name];
+      measure.Seconds.push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
+      for (const auto& [name, counter] : run.counters) measure.Counters[name].push_back(counter);
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  static std::optional<double> Median(std::vector<double> values) {
+    if (values.empty()) return std::nullopt;
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+  }
+  std::optional<double> Time(const std::string& name) const {
+    const auto it = Measures.find(name);
+    return it == Measures.end() ? std::nullopt : Median(it->second.Seconds);
+  }
+  std::optional<double> Counter(const std::string& name, const std::string& counter) const {
+    const auto it = Measures.find(name);
+    if (it == Measures.end()) return std::nullopt;
+    const auto c = it->second.Counters.find(counter);
+    if (c == it->second.Counters.end()) return std::nullopt;
+    return *std::max_element(c->second.begin(), c->second.end());  // the worst repetition
+  }
+
+  std::map<std::string, Measure> Measures;
+};
+
+void Row(const char* what, std::optional<double> value, const char* unit, const char* target,
+         std::optional<bool> pass) {
+  char shown[32] = "n/a";
+  if (value) std::snprintf(shown, sizeof shown, "%.3g%s", *value, unit);
+  std::printf("%-44s %12s   %-18s %s\n", what, shown, target,
+              !value || !pass ? "-" : (*pass ? "PASS" : "MISS"));
+}
+
+std::optional<double> Ratio(std::optional<double> a, std::optional<double> b) {
+  if (!a || !b || *b <= 0) return std::nullopt;
+  return *a / *b;
+}
+
+void PrintRatios(const RatioReporter& r, long peakKb, bool exactPeak) {
+  const auto ms = [](std::optional<double> s) {
+    return s ? std::optional<double>(*s * 1e3) : std::nullopt;
+  };
+  const auto readLimits = r.Time("BM_ReadLimits");
+  const auto readFloor = r.Time("BM_ReadFloor");
+  const auto grep = r.Time("BM_Grep");
+  const auto scan = r.Time("BM_GetSaveGames");
+  const auto scanFloor = r.Time("BM_ScanFloor");
+  const auto sortFill = r.Time("BM_SortAndFill");
+  const auto click = r.Time("BM_ProfileClick");
+  const auto exactFirst = r.Time("BM_GetSaveGamesExactFirst");
+  const auto changed = r.Time("BM_SaveChanged");
+  const auto unchanged = r.Time("BM_SaveUnchanged");
+
+  const double sizeMiB = static_cast<double>(corvanta::bench::kBigSize) / (1 << 20);
+  const double peakMiB = static_cast<double>(peakKb) / 1024;
+  std::printf("\nMedians of the repetitions, wall time per operation:\n");
+  Row("ReadLimits, 64 MiB savegame", ms(readLimits), " ms", "", std::nullopt);
+  Row("  page-cache floor (1 MiB reads + memmem)", ms(readFloor), " ms", "", std::nullopt);
+  Row("  grep -c -F LIMITS", ms(grep), " ms", "", std::nullopt);
+  Row("GetSaveGames path, 1025 x 1 MiB", ms(scan), " ms", "", std::nullopt);
+  Row("  floor (readdir; open, fstat, read 1 KiB, close)", ms(scanFloor), " ms", "", std::nullopt);
+  Row("  sort + list fill", ms(sortFill), " ms", "", std::nullopt);
+  Row("  whole profile click (+ first limits)", ms(click), " ms", "", std::nullopt);
+  Row("  over a backend with fewer stats (see source)", ms(exactFirst), " ms", "", std::nullopt);
+  Row("SaveLimits changed (64 MiB, with fsync)", ms(changed), " ms", "", std::nullopt);
+  Row("SaveLimits unchanged (64 MiB)", ms(unchanged), " ms", "", std::nullopt);
+
+  std::printf("\n%-44s %12s   %-18s %s\n", "Ratio", "measured", "target", "result");
+  const auto toFloor = Ratio(readLimits, readFloor);
+  Row("ReadLimits / page-cache floor", toFloor, "x", "<= 1.25x", toFloor && *toFloor <= 1.25);
+  const auto toGrep = Ratio(readLimits, grep);
+  Row("ReadLimits / grep", toGrep, "x", "< 1x", toGrep && *toGrep < 1.0);
+  char peakTarget[32];
+  std::snprintf(peakTarget, sizeof peakTarget, "<= %.0f MiB", sizeMiB + 16);
+  Row(exactPeak ? "ReadLimits peak memory (VmHWM growth)"
+                : "ReadLimits peak memory (maxrss growth)",
+      peakMiB, " MiB", peakTarget, peakMiB <= sizeMiB + 16);
+  const auto scanRatio = Ratio(scan, scanFloor);
+  Row("GetSaveGames / floor", scanRatio, "x", "<= 1.5x", scanRatio && *scanRatio <= 1.5);
+  const auto leanRatio = Ratio(exactFirst, scanFloor);
+  Row("  (backend with fewer stats) / floor", leanRatio, "x", "<= 1.5x",
+      leanRatio && *leanRatio <= 1.5);
+  const auto share = Ratio(sortFill, scan);
+  Row("sort + fill share of GetSaveGames", share ? std::optional(*share * 100) : std::nullopt, "%",
+      "<= 10%", share && *share <= 0.10);
+  const auto writes = r.Counter("BM_SaveUnchanged", "writes");
+  const auto moved = r.Counter("BM_SaveUnchanged", "mtime_moved");
+  Row("SaveLimits unchanged: writes per save", writes, "", "0, mtime kept",
+      writes && moved && *writes == 0 && *moved == 0);
+  Row("SaveLimits changed: writes per save", r.Counter("BM_SaveChanged", "writes"), "",
+      "1 (14 bytes)", std::nullopt);
+  Row("SaveLimits changed / unchanged", Ratio(changed, unchanged), "x", "", std::nullopt);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path dataRoot = "build/bench-data";
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg.rfind("--data=", 0) == 0) {
+      dataRoot = std::string(arg.substr(7));
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+  std::string error;
+  std::printf("Benchmark files in %s (made once, then reused)\n", dataRoot.c_str());
+  std::fflush(stdout);
+  if (!corvanta::bench::PrepareBenchData(dataRoot, gData, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  bool exactPeak = false;
+  const long peakKb = ReadLimitsPeakKb(exactPeak);
+
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintRatios(reporter, peakKb, exactPeak);
+  benchmark::Shutdown();
+  return 0;
+}
