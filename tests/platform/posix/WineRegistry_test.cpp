@@ -1,0 +1,386 @@
+// The registry files of a Wine prefix: every value form Wine writes, escapes, the 32-bit view
+// of a win64 prefix, and damaged files.
+#include "platform/posix/WineRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/Backends.h"
+#include "platform/Text.h"
+#include "setup/modRegSubs.h"
+#include "support/TempDir.h"
+
+namespace corvanta::platform::posix {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr const char* kKey = "Software\\Test";
+
+// Trimmed from the system.reg and user.reg of a fresh 64-bit prefix after `wine reg add` of
+// the game's values (/reg:32), a few others of every type, and one value in the 64-bit view.
+std::string RealPrefix() {
+  return (std::filesystem::path(__FILE__).parent_path() / "fixtures" / "wine-reg-add").string();
+}
+
+std::string File(const std::string& body) {
+  return "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n#arch=win32\n\n"
+         "[Software\\\\Test] 1700000000\n#time=1da0b0c0d0e0f00\n" +
+         body + "\n";
+}
+
+// The value `name` of `key` as the registry reports it, or nothing when it is not there.
+std::optional<RegData> Read(IRegistry& registry, RegRoot root, const std::string& key,
+                            const std::string& name, std::size_t capacity = 1 << 20) {
+  auto opened = registry.Open(root, key);
+  if (!opened) return std::nullopt;
+  RegData data;
+  if (opened->Query(name, capacity, data) != QueryStatus::Ok) return std::nullopt;
+  return data;
+}
+
+std::optional<RegData> ReadFromText(const std::string& body, const std::string& name) {
+  WineRegistry registry(ParseWineRegistry(File(body)), {});
+  return Read(registry, RegRoot::LocalMachine, kKey, name);
+}
+
+// A stored text with its terminating NUL: the literal's own terminator stands for it.
+template <std::size_t N>
+std::u16string Z(const char16_t (&text)[N]) {
+  return std::u16string(text, N);
+}
+
+RegData Text(std::uint32_t type, std::u16string text) {
+  RegData data;
+  data.StoredType = type;
+  data.Length = text.size();
+  data.Text = std::move(text);
+  return data;
+}
+
+RegData Binary(std::uint32_t type, Bytes bytes) {
+  RegData data;
+  data.StoredType = type;
+  data.Length = bytes.size();
+  data.Bytes = std::move(bytes);
+  return data;
+}
+
+void ExpectData(const std::optional<RegData>& got, const RegData& want) {
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(got->StoredType, want.StoredType);
+  EXPECT_EQ(got->Length, want.Length);
+  EXPECT_EQ(got->Text, want.Text);
+  EXPECT_EQ(got->Bytes, want.Bytes);
+}
+
+struct FormCase {
+  const char* What;
+  std::string Line;  // one value line, or several for a continued byte list
+  std::string Name;
+  RegData Want;
+  friend void PrintTo(const FormCase& c, std::ostream* os) { *os << c.What; }
+};
+
+class ValueForms : public ::testing::TestWithParam<FormCase> {};
+
+TEST_P(ValueForms, ReadBackAsWindowsKeepsThem) {
+  const FormCase& c = GetParam();
+  ExpectData(ReadFromText(c.Line, c.Name), c.Want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WineRegistry, ValueForms,
+    ::testing::Values(
+        FormCase{"quoted text keeps its terminator", R"("v"="plain")", "v",
+                 Text(kRegSz, Z(u"plain"))},
+        FormCase{"character escapes", R"("v"="a\\b\"c\n\r\t\0d")", "v",
+                 Text(kRegSz, Z(u"a\\b\"c\n\r\t\0d"))},
+        FormCase{"hex escapes are UTF-16 code units", R"("v"="\xe4\x20ac\xd834\xdd1e")", "v",
+                 Text(kRegSz, Z(u"\u00e4\u20ac\U0001D11E"))},
+        FormCase{"a hex escape takes at most four digits", R"("v"="\x00e41")", "v",
+                 Text(kRegSz, Z(u"\u00e41"))},
+        FormCase{"a hex escape without digits is the letter", R"("v"="\xg")", "v",
+                 Text(kRegSz, Z(u"xg"))},
+        FormCase{"octal escapes take at most three digits", R"("v"="\1012\7")", "v",
+                 Text(kRegSz, Z(u"A2\a"))},
+        FormCase{"escaped key brackets and unknown escapes are the character", R"("v"="\[\]\q")",
+                 "v", Text(kRegSz, Z(u"[]q"))},
+        FormCase{"UTF-8 written by hand", "\"v\"=\"M\xC3\xBCller\"", "v",
+                 Text(kRegSz, Z(u"M\u00fcller"))},
+        FormCase{"str: is plain text", R"("v"=str:"x")", "v", Text(kRegSz, Z(u"x"))},
+        FormCase{"str(2): is expandable text", R"("v"=str(2):"%windir%\\x")", "v",
+                 Text(kRegExpandSz, Z(u"%windir%\\x"))},
+        FormCase{"str(7): is multi-text", R"("v"=str(7):"a\0b\0")", "v",
+                 Text(kRegMultiSz, Z(u"a\0b\0"))},
+        FormCase{"dword is four bytes little-endian", "\"v\"=dword:000005df", "v",
+                 Binary(kRegDword, {0xdf, 0x05, 0x00, 0x00})},
+        FormCase{"dword with all bits", "\"v\"=dword:FFFFFFFF", "v",
+                 Binary(kRegDword, {0xff, 0xff, 0xff, 0xff})},
+        FormCase{"hex: continued over lines", "\"v\"=hex:01,02,\\\n  0a,FF,\\\n  10\n\"next\"=\"\"",
+                 "v", Binary(kRegBinary, {0x01, 0x02, 0x0a, 0xff, 0x10})},
+        FormCase{"hex: empty", "\"v\"=hex:", "v", Binary(kRegBinary, {})},
+        FormCase{"hex(0): is REG_NONE", "\"v\"=hex(0):00,00", "v", Binary(kRegNone, {0, 0})},
+        FormCase{"hex(b): any type number in hex", "\"v\"=hex(b):05,00,00,00,00,00,00,00", "v",
+                 Binary(11, {5, 0, 0, 0, 0, 0, 0, 0})},
+        FormCase{"hex(1): text without a terminator", "\"v\"=hex(1):61,00,62,00,63,00", "v",
+                 Text(kRegSz, u"abc")},
+        FormCase{"hex(1): an odd last byte is no character", "\"v\"=hex(1):61,00,62", "v",
+                 Text(kRegSz, u"a")},
+        FormCase{"hex(2): empty text", "\"v\"=hex(2):", "v", Text(kRegExpandSz, u"")},
+        FormCase{"@= is the default value", R"(@="default")", "", Text(kRegSz, Z(u"default"))},
+        FormCase{"escaped value name", R"("odd \"name\" \\ here"="x")", "odd \"name\" \\ here",
+                 Text(kRegSz, Z(u"x"))},
+        FormCase{"value names ignore case", R"("GamePath"="x")", "GAMEPATH", Text(kRegSz, Z(u"x"))},
+        FormCase{"blanks around the equals sign", "\"v\" = dword:1", "v",
+                 Binary(kRegDword, {1, 0, 0, 0})}),
+    [](const ::testing::TestParamInfo<FormCase>& info) {
+      return "Form" + std::to_string(info.index);
+    });
+
+struct BadCase {
+  const char* What;
+  std::string Lines;
+  friend void PrintTo(const BadCase& c, std::ostream* os) { *os << c.What; }
+};
+
+class MalformedValues : public ::testing::TestWithParam<BadCase> {};
+
+// A bad value reads as missing, and the lines after it are read as usual.
+TEST_P(MalformedValues, ReadAsMissing) {
+  const std::string body = GetParam().Lines + "\n\"after\"=\"ok\"";
+  EXPECT_FALSE(ReadFromText(body, "v").has_value()) << GetParam().What;
+  ExpectData(ReadFromText(body, "after"), Text(kRegSz, Z(u"ok")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WineRegistry, MalformedValues,
+    ::testing::Values(BadCase{"unterminated text", R"("v"="open)"},
+                      BadCase{"escape at the end of the line", R"("v"="a\)"},
+                      BadCase{"dword without digits", "\"v\"=dword:"},
+                      BadCase{"dword with nine digits", "\"v\"=dword:123456789"},
+                      BadCase{"dword with junk", "\"v\"=dword:12zz"},
+                      BadCase{"byte list with junk", "\"v\"=hex:01,zz"},
+                      BadCase{"byte of three digits", "\"v\"=hex:1ff"},
+                      BadCase{"hex( without a type", "\"v\"=hex():01"},
+                      BadCase{"hex( without its closing", "\"v\"=hex(1:01"},
+                      BadCase{"unknown type tag", R"("v"=wat:"x")"},
+                      BadCase{"no equals sign", R"("v" "x")"},
+                      BadCase{"nothing after the equals sign", R"("v"=)"},
+                      BadCase{"unterminated name", R"("v=dword:1)"},
+                      BadCase{"continuation into a bad line", "\"v\"=hex:01,\\\n  zz"},
+                      BadCase{"a bad line replaces an earlier good one",
+                              "\"v\"=\"good\"\n\"v\"=dword:"}),
+    [](const ::testing::TestParamInfo<BadCase>& info) {
+      return "Bad" + std::to_string(info.index);
+    });
+
+TEST(WineRegistry, TruncatedFileKeepsWhatCameBefore) {
+  const std::string full = File("\"first\"=\"1\"\n\"v\"=hex:01,02,\\\n  03,04");
+  const std::size_t continued = full.find("\\\n");
+  for (std::size_t cut : {continued + 1, continued + 2}) {  // before the list's next line
+    WineRegistry registry(ParseWineRegistry(full.substr(0, cut)), {});
+    EXPECT_TRUE(Read(registry, RegRoot::LocalMachine, kKey, "first").has_value());
+    EXPECT_FALSE(Read(registry, RegRoot::LocalMachine, kKey, "v").has_value()) << cut;
+  }
+  // Cut in a key header: that key is not there, and its values go nowhere.
+  WineRegistry registry(ParseWineRegistry(File("") + "[Software\\\\Cut\n\"v\"=\"x\""), {});
+  EXPECT_EQ(registry.Open(RegRoot::LocalMachine, "Software\\Cut"), nullptr);
+  EXPECT_FALSE(Read(registry, RegRoot::LocalMachine, kKey, "v").has_value());
+}
+
+// Every prefix of a real file parses without harm (the sanitizer build watches the reads).
+TEST(WineRegistry, EveryPrefixOfARealFileParses) {
+  const std::string text = File(
+      "@=\"d\"\n\"s\"=\"a\\\\b\\x20ac\\0\"\n\"d\"=dword:000005df\n"
+      "\"h\"=hex(7):61,00,00,00,\\\n  00,00\n\"e\"=str(2):\"%x%\"\n[Software\\\\A\\]b] 1\n");
+  for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+    const WineRegistryFile file = ParseWineRegistry(std::string_view(text).substr(0, cut));
+    EXPECT_LE(file.Keys.size(), 4u);
+  }
+  const WineRegistryFile whole = ParseWineRegistry(text);
+  EXPECT_EQ(whole.Keys.count("software\\a]b"), 1u);
+}
+
+TEST(WineRegistry, WithoutTheHeaderNothingOpens) {
+  for (const std::string& text :
+       {std::string(), std::string("WINE REGISTRY Version 1\n[Software\\\\Test]\n"),
+        "\xEF\xBB\xBF" + File(""), std::string("REGEDIT4\n[Software\\\\Test]\n")}) {
+    WineRegistry registry(ParseWineRegistry(text), ParseWineRegistry(text));
+    EXPECT_EQ(registry.Open(RegRoot::LocalMachine, kKey), nullptr);
+    EXPECT_EQ(registry.Open(RegRoot::LocalMachine, ""), nullptr);
+    EXPECT_EQ(registry.Open(RegRoot::CurrentUser, kKey), nullptr);
+  }
+}
+
+TEST(WineRegistry, KeysOpenWithoutRegardToCaseAndWithTheirParents) {
+  WineRegistry registry(
+      ParseWineRegistry(File("") + "[Software\\\\Max-Design\\\\ANNO1503] 1\n\"A\"=\"1\"\n"
+                                   "[software\\\\max-design\\\\anno1503] 2\n\"B\"=\"2\"\n"),
+      {});
+  EXPECT_NE(registry.Open(RegRoot::LocalMachine, "SOFTWARE\\max-design\\Anno1503"), nullptr);
+  EXPECT_NE(registry.Open(RegRoot::LocalMachine, "Software\\Max-Design"), nullptr);
+  EXPECT_EQ(registry.Open(RegRoot::LocalMachine, "Software\\Max"), nullptr);
+  EXPECT_EQ(registry.Open(RegRoot::CurrentUser, "Software\\Max-Design"), nullptr);
+  // Two sections of one key make one key.
+  EXPECT_TRUE(
+      Read(registry, RegRoot::LocalMachine, "Software\\Max-Design\\ANNO1503", "a").has_value());
+  EXPECT_TRUE(
+      Read(registry, RegRoot::LocalMachine, "Software\\Max-Design\\ANNO1503", "b").has_value());
+}
+
+TEST(WineRegistry, ValuesBeforeAnyKeyOrAfterABadHeaderBelongNowhere) {
+  const std::string text =
+      "WINE REGISTRY Version 2\n\"stray\"=\"x\"\n[Software\\\\Test] 1\n\"v\"=\"1\"\n"
+      "[Software\\\\Broken\n\"w\"=\"2\"\n";
+  WineRegistry registry(ParseWineRegistry(text), {});
+  EXPECT_FALSE(Read(registry, RegRoot::LocalMachine, "", "stray").has_value());
+  EXPECT_TRUE(Read(registry, RegRoot::LocalMachine, kKey, "v").has_value());
+  EXPECT_FALSE(Read(registry, RegRoot::LocalMachine, kKey, "w").has_value());
+}
+
+TEST(WineRegistry, WindowsLineEndings) {
+  std::string text = File("\"v\"=hex:01,\\\n  02\n\"s\"=\"x\"");
+  std::string crlf;
+  for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  WineRegistry registry(ParseWineRegistry(crlf), {});
+  ExpectData(Read(registry, RegRoot::LocalMachine, kKey, "v"), Binary(kRegBinary, {1, 2}));
+  ExpectData(Read(registry, RegRoot::LocalMachine, kKey, "s"), Text(kRegSz, Z(u"x")));
+}
+
+TEST(WineRegistry, CapacityCountsCharactersForTextAndBytesOtherwise) {
+  WineRegistry registry(
+      ParseWineRegistry(File("\"t\"=\"abc\"\n\"d\"=dword:1\n\"b\"=hex:1,2,3,4,5")), {});
+  auto key = registry.Open(RegRoot::LocalMachine, kKey);
+  ASSERT_NE(key, nullptr);
+  RegData data;
+  EXPECT_EQ(key->Query("t", 4, data), QueryStatus::Ok);  // three letters and the terminator
+  EXPECT_EQ(key->Query("t", 3, data), QueryStatus::MoreData);
+  EXPECT_EQ(key->Query("d", 4, data), QueryStatus::Ok);
+  EXPECT_EQ(key->Query("b", 4, data), QueryStatus::MoreData);
+  EXPECT_EQ(key->Query("missing", 4, data), QueryStatus::NotFound);
+}
+
+struct ViewCase {
+  const char* Arch;
+  const char* Path;
+  const char* Want;  // which section's value the 32-bit reader gets; nullptr: none
+  friend void PrintTo(const ViewCase& c, std::ostream* os) { *os << c.Arch << " " << c.Path; }
+};
+
+class MachineView : public ::testing::TestWithParam<ViewCase> {};
+
+TEST_P(MachineView, HklmIsReadAsThe32BitGameSeesIt) {
+  const ViewCase& c = GetParam();
+  const std::string text = std::string("WINE REGISTRY Version 2\n#arch=") + c.Arch +
+                           "\n[Software\\\\Game] 1\n\"v\"=\"native\"\n"
+                           "[Software\\\\Wow6432Node\\\\Game] 1\n\"v\"=\"wow\"\n"
+                           "[Software\\\\Only64] 1\n\"v\"=\"only64\"\n";
+  WineRegistry registry(ParseWineRegistry(text), ParseWineRegistry(text));
+  const auto got = Read(registry, RegRoot::LocalMachine, c.Path, "v");
+  if (c.Want == nullptr) {
+    EXPECT_FALSE(got.has_value());
+    return;
+  }
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(got->Text, platform::Utf8ToUtf16(c.Want) + u'\0');
+  // HKEY_CURRENT_USER\Software is one key for both views.
+  if (std::string(c.Path) == "Software\\Game") {
+    const auto user = Read(registry, RegRoot::CurrentUser, c.Path, "v");
+    ASSERT_TRUE(user.has_value());
+    EXPECT_EQ(user->Text, Z(u"native"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WineRegistry, MachineView,
+                         ::testing::Values(ViewCase{"win64", "Software\\Game", "wow"},
+                                           ViewCase{"win64", "SOFTWARE\\game", "wow"},
+                                           ViewCase{"win64", "Software\\Wow6432Node\\Game", "wow"},
+                                           ViewCase{"win64", "Software\\Only64",
+                                                    "only64"},  // then the plain path
+                                           ViewCase{"win32", "Software\\Game", "native"},
+                                           ViewCase{"win32", "Software\\Missing", nullptr}));
+
+TEST(WineRegistry, AnUnknownArchitectureStopsReading) {
+  const WineRegistryFile file =
+      ParseWineRegistry("WINE REGISTRY Version 2\n#arch=arm\n[Software\\\\Test] 1\n");
+  EXPECT_EQ(file.Keys.count("software\\test"), 0u);
+}
+
+// What `wine reg add` really wrote into a 64-bit prefix.
+TEST(WineRegistry, ReadsAPrefixThatWineWrote) {
+  const auto registry = WineRegistry::FromPrefix(RealPrefix());
+  const std::string key = "Software\\Max-Design\\ANNO1503";
+  ExpectData(Read(*registry, RegRoot::LocalMachine, key, "GAMEPATH"),
+             Text(kRegSz, Z(u"C:\\Games\\ANNO1503")));
+  ExpectData(Read(*registry, RegRoot::LocalMachine, key, "VERSION"),
+             Binary(kRegDword, {0xdf, 0x05, 0, 0}));
+  ExpectData(Read(*registry, RegRoot::LocalMachine, key, "LANGUAGE"),
+             Text(kRegSz, Z(u"Deutsch \"quoted\" \u00e4\u20ac\U0001D11E")));
+  ExpectData(Read(*registry, RegRoot::LocalMachine, key, "MULTI"), Text(kRegMultiSz, Z(u"a\0b\0")));
+  ExpectData(Read(*registry, RegRoot::LocalMachine, key, "EMPTY"), Text(kRegSz, Z(u"")));
+  ExpectData(Read(*registry, RegRoot::LocalMachine, key, "Ctl"), Text(kRegSz, Z(u"a\tb")));
+  ExpectData(Read(*registry, RegRoot::LocalMachine, key, "odd \"name\" \\ here"),
+             Text(kRegSz, Z(u"C:\\Games\\ANNO1503\\")));
+  const auto binary = Read(*registry, RegRoot::LocalMachine, key, "BIN");
+  ASSERT_TRUE(binary.has_value());
+  EXPECT_EQ(binary->Length, 42u);  // 01 to 29, then 30
+  EXPECT_EQ(binary->Bytes.back(), 0x30);
+  // Written with /reg:64 only: the 32-bit view does not see it.
+  EXPECT_FALSE(Read(*registry, RegRoot::LocalMachine, key, "NATIVE64").has_value());
+  ExpectData(Read(*registry, RegRoot::CurrentUser, key, "AKTPLAYER"),
+             Text(kRegSz, Z(u"Spieler 1")));
+
+  // And as the program's reader hands the values on.
+  std::string result;
+  EXPECT_TRUE(setup::ReadRegValue(*registry, RegRoot::LocalMachine, key, "GAMEPATH",
+                                  setup::kRequestText, result, nullptr));
+  EXPECT_EQ(result, "C:\\Games\\ANNO1503");
+  EXPECT_TRUE(setup::ReadRegValue(*registry, RegRoot::LocalMachine, key, "VERSION",
+                                  setup::kRequestNumber, result, nullptr));
+  EXPECT_EQ(result, "1503");
+  EXPECT_TRUE(setup::ReadRegValue(*registry, RegRoot::CurrentUser, key, "AKTPLAYER",
+                                  setup::kRequestText, result, nullptr));
+  EXPECT_EQ(result, "Spieler 1");
+}
+
+// Sets WINEPREFIX for one test and puts the old value back.
+class PrefixVariable {
+ public:
+  explicit PrefixVariable(const std::string& value) {
+    if (const char* old = std::getenv("WINEPREFIX")) Old_ = old;
+    setenv("WINEPREFIX", value.c_str(), 1);
+  }
+  ~PrefixVariable() {
+    if (Old_) {
+      setenv("WINEPREFIX", Old_->c_str(), 1);
+    } else {
+      unsetenv("WINEPREFIX");
+    }
+  }
+
+ private:
+  std::optional<std::string> Old_;
+};
+
+TEST(WineRegistry, NativeRegistryReadsThePrefixInWINEPREFIX) {
+  {
+    PrefixVariable prefix(RealPrefix());
+    const auto registry = NativeRegistry();
+    EXPECT_NE(registry->Open(RegRoot::LocalMachine, "Software\\Max-Design\\ANNO1503"), nullptr);
+  }
+  test::TempDir empty;
+  PrefixVariable prefix(empty.Native().string());
+  const auto registry = NativeRegistry();
+  EXPECT_EQ(registry->Open(RegRoot::LocalMachine, ""), nullptr);
+  EXPECT_EQ(registry->Open(RegRoot::CurrentUser, "Software"), nullptr);
+}
+
+}  // namespace
+}  // namespace corvanta::platform::posix
