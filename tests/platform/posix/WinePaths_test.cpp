@@ -1,0 +1,245 @@
+// Windows paths on Linux as Wine maps them: drive letters through the prefix, components
+// without regard to case, hidden and system entries as Wine marks them.
+#include "platform/posix/WinePaths.h"
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+#include "support/TempDir.h"
+
+namespace corvanta::platform::posix {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets WINEPREFIX for one test and puts the old value back.
+class PrefixVariable {
+ public:
+  explicit PrefixVariable(const std::string& value) {
+    if (const char* old = std::getenv("WINEPREFIX")) Old_ = old;
+    setenv("WINEPREFIX", value.c_str(), 1);
+  }
+  ~PrefixVariable() {
+    if (Old_) {
+      setenv("WINEPREFIX", Old_->c_str(), 1);
+    } else {
+      unsetenv("WINEPREFIX");
+    }
+  }
+
+ private:
+  std::optional<std::string> Old_;
+};
+
+// A prefix laid out as wineboot leaves it: dosdevices/c: -> ../drive_c, z: -> /.
+class WinePrefixTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Dir.MakeFolder("prefix\\dosdevices");
+    Dir.MakeFolder("prefix\\drive_c\\Games\\ANNO1503\\SaveGame\\Marta");
+    fs::create_directory_symlink("../drive_c", Dir.Native("prefix\\dosdevices\\c:"));
+    fs::create_directory_symlink("/", Dir.Native("prefix\\dosdevices\\z:"));
+    Dir.WriteFile("prefix\\drive_c\\Games\\ANNO1503\\SaveGame\\Marta\\Game One.SAV",
+                  std::string(1500, 'x'));
+  }
+
+  std::string Prefix() const { return Dir.Native("prefix").string(); }
+  std::string Drive(const std::string& below) const { return Prefix() + "/dosdevices/c:" + below; }
+
+  test::TempDir Dir;
+  PrefixVariable Variable_{Dir.Native("prefix").string()};
+};
+
+struct MapCase {
+  const char* What;
+  std::string Windows;
+  std::string NativeBelowDriveC;  // expected result below dosdevices/c:
+  friend void PrintTo(const MapCase& c, std::ostream* os) { *os << c.What; }
+};
+
+class DriveMapping : public WinePrefixTest, public ::testing::WithParamInterface<MapCase> {};
+
+TEST_P(DriveMapping, ResolvesThroughThePrefix) {
+  EXPECT_EQ(WindowsToNativePath(GetParam().Windows), Drive(GetParam().NativeBelowDriveC));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WinePaths, DriveMapping,
+    ::testing::Values(
+        MapCase{"exact", "C:\\Games\\ANNO1503\\SaveGame\\Marta\\Game One.SAV",
+                "/Games/ANNO1503/SaveGame/Marta/Game One.SAV"},
+        MapCase{"every component in another case",
+                "c:\\GAMES\\anno1503\\savegame\\MARTA\\game one.sav",
+                "/Games/ANNO1503/SaveGame/Marta/Game One.SAV"},
+        MapCase{"doubled and trailing backslashes", "C:\\games\\\\anno1503\\", "/Games/ANNO1503"},
+        MapCase{"the drive itself", "C:", ""}, MapCase{"the drive's root", "c:\\", ""},
+        MapCase{"a missing component keeps it and the rest as given",
+                "C:\\games\\Missing\\MORE\\x.sav", "/Games/Missing/MORE/x.sav"},
+        MapCase{"a file is not a folder", "C:\\Games\\ANNO1503\\SaveGame\\Marta\\game one.sav\\x",
+                "/Games/ANNO1503/SaveGame/Marta/Game One.SAV/x"}));
+
+TEST_F(WinePrefixTest, OtherDrivesAndUnixPaths) {
+  // No d: in the prefix: the path names nothing that exists.
+  EXPECT_EQ(WindowsToNativePath("D:\\Games"), Prefix() + "/dosdevices/d:/Games");
+  EXPECT_FALSE(fs::exists(WindowsToNativePath("D:\\Games")));
+  // z: is the Unix root; a path without a drive letter is a Unix path.
+  const std::string unixFolder = Dir.Native("prefix\\drive_c\\Games").string();
+  std::string upper = unixFolder;
+  std::replace(upper.begin(), upper.end(), '/', '\\');
+  const std::size_t last = upper.rfind("Games");
+  upper.replace(last, 5, "gAMES");
+  EXPECT_EQ(WindowsToNativePath("Z:" + upper), Prefix() + "/dosdevices/z:" + unixFolder);
+  EXPECT_EQ(WindowsToNativePath(upper), unixFolder);
+}
+
+TEST_F(WinePrefixTest, AnExactNameWinsOverOneInAnotherCase) {
+  Dir.MakeFolder("prefix\\drive_c\\Save");
+  Dir.MakeFolder("prefix\\drive_c\\SAVE");
+  EXPECT_EQ(WindowsToNativePath("C:\\SAVE"), Drive("/SAVE"));
+  EXPECT_EQ(WindowsToNativePath("C:\\Save"), Drive("/Save"));
+  const std::string folded = WindowsToNativePath("C:\\save");
+  EXPECT_TRUE(folded == Drive("/SAVE") || folded == Drive("/Save")) << folded;
+}
+
+TEST_F(WinePrefixTest, FileOperationsGoThroughTheMapping) {
+  IFileSystem& files = NativeFileSystem();
+  const std::string game = "c:\\games\\anno1503\\SAVEGAME\\marta\\GAME ONE.sav";
+  std::int64_t size = 0;
+  EXPECT_TRUE(files.FileSize(game, size));
+  EXPECT_EQ(size, 1500);
+  bool isFolder = true;
+  EXPECT_TRUE(files.IsFolder(game, isFolder));
+  EXPECT_FALSE(isFolder);
+  EXPECT_TRUE(files.IsFolder("C:\\GAMES\\Anno1503", isFolder));
+  EXPECT_TRUE(isFolder);
+  EXPECT_FALSE(files.IsFolder("C:\\Games\\Missing", isFolder));
+  std::string error;
+  auto file = files.Open(game, OpenMode::ReadWrite, error);
+  ASSERT_NE(file, nullptr) << error;
+  std::uint64_t length = 0;
+  EXPECT_TRUE(file->Size(length));
+  EXPECT_EQ(length, 1500u);
+  EXPECT_EQ(files.Open("C:\\Games\\nothing.sav", OpenMode::Read, error), nullptr);
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(files.List("C:\\GAMES\\anno1503\\savegame\\MARTA\\*.sav", ListFilter::FilesOnly),
+            std::vector<std::string>{"Game One.SAV"});
+
+  // Modification time as local time, to the second.
+  const auto when = std::chrono::system_clock::from_time_t(1075968420);  // a January day
+  fs::last_write_time(Dir.Native("prefix\\drive_c\\Games\\ANNO1503\\SaveGame\\Marta\\Game One.SAV"),
+                      std::chrono::file_clock::from_sys(when));
+  std::tm local{};
+  const std::time_t t = 1075968420;
+  localtime_r(&t, &local);
+  LocalDateTime time;
+  EXPECT_TRUE(files.ModifiedTime(game, time));
+  EXPECT_EQ(time, (LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                 local.tm_hour, local.tm_min, local.tm_sec}));
+}
+
+struct WildcardCase {
+  const char* Wildcard;
+  const char* Name;
+  bool Matches;
+  friend void PrintTo(const WildcardCase& c, std::ostream* os) {
+    *os << c.Wildcard << " ~ " << c.Name;
+  }
+};
+
+class Wildcards : public ::testing::TestWithParam<WildcardCase> {};
+
+TEST_P(Wildcards, MatchAsDosDoes) {
+  EXPECT_EQ(MatchesWildcard(GetParam().Wildcard, GetParam().Name), GetParam().Matches);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WinePaths, Wildcards,
+    ::testing::Values(
+        WildcardCase{"*.*", "Marta", true}, WildcardCase{"*.*", "a.b.c", true},
+        WildcardCase{"*.*", ".", true}, WildcardCase{"*.*", "..", true},
+        WildcardCase{"*.sav", "game.sav", true}, WildcardCase{"*.sav", "GAME.SAV", true},
+        WildcardCase{"*.SAV", "game.sav", true}, WildcardCase{"*.sav", "game.save", false},
+        WildcardCase{"*.sav", "gamesav", false}, WildcardCase{"*.sav", "game.sav.bak", false},
+        WildcardCase{"*.sav", "a.sav.sav", true},
+        WildcardCase{"*.sav", "Spielstand \xC3\x84.SAV", true},
+        WildcardCase{"\xC3\xA4*", "\xC3\x84pfel", true},  // a-umlaut in both cases
+        WildcardCase{"?.sav", "a.sav", true}, WildcardCase{"?.sav", "ab.sav", false},
+        WildcardCase{"user.dat", "USER.DAT", true}, WildcardCase{"user.dat", "user.data", false}));
+
+struct AttributeCase {
+  std::string Value;
+  std::optional<std::uint32_t> Bits;
+};
+
+TEST(WinePaths, DosAttributeValues) {
+  const std::vector<AttributeCase> cases = {
+      {"0x2", 0x2},
+      {"0x22", 0x22},
+      {"0X6", 0x6},
+      {std::string("0x4\0\x03\x00\x03\x00", 8), 0x4},  // Samba's form: binary data after a NUL
+      {"0x", std::nullopt},
+      {"2", std::nullopt},
+      {"0xzz", std::nullopt},
+      {"", std::nullopt},
+      {"0x123456789", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseDosAttributes(c.Value), c.Bits) << c.Value;
+  }
+}
+
+// Marks the entry with DOS attributes as Wine's attrib does; false where the file system keeps
+// no user attributes.
+bool SetDosAttributes(const fs::path& path, const std::string& value) {
+  return setxattr(path.c_str(), "user.DOSATTRIB", value.data(), value.size(), 0) == 0;
+}
+
+TEST(WinePaths, ListingLeavesOutHiddenAndSystemEntries) {
+  test::TempDir dir;
+  for (const char* name : {"plain.sav", "UPPER.SAV", "readonly.sav", "archived.sav", "hidden.sav",
+                           "system.sav", ".dot.sav", "noext", "user.dat"}) {
+    dir.WriteFile(name, std::string("x"));
+  }
+  for (const char* name : {"Profile", "dir.sav", "HiddenProfile", ".config"}) {
+    dir.MakeFolder(name);
+  }
+  fs::permissions(dir.Native("readonly.sav"), fs::perms::owner_read | fs::perms::group_read);
+  const bool marked = SetDosAttributes(dir.Native("hidden.sav"), "0x2") &&
+                      SetDosAttributes(dir.Native("system.sav"), "0x4") &&
+                      SetDosAttributes(dir.Native("archived.sav"), "0x20") &&
+                      SetDosAttributes(dir.Native("HiddenProfile"), "0x12");
+  if (!marked) GTEST_SKIP() << "no user extended attributes here (" << std::strerror(errno) << ")";
+
+  auto sorted = [](std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  IFileSystem& files = NativeFileSystem();
+  EXPECT_EQ(sorted(files.List(dir.Join("*.sav"), ListFilter::FilesOnly)),
+            (std::vector<std::string>{"UPPER.SAV", "archived.sav", "plain.sav", "readonly.sav"}));
+  EXPECT_EQ(sorted(files.List(dir.Join("*.*"), ListFilter::FilesAndFolders)),
+            (std::vector<std::string>{".", "..", "Profile", "UPPER.SAV", "archived.sav", "dir.sav",
+                                      "noext", "plain.sav", "readonly.sav", "user.dat"}));
+  // The doubled backslash of an empty profile name reads as one.
+  EXPECT_EQ(sorted(files.List(dir.Folder() + "\\*.SAV", ListFilter::FilesOnly)).size(), 4u);
+  EXPECT_TRUE(files.List(dir.Join("missing\\*.*"), ListFilter::FilesAndFolders).empty());
+  EXPECT_TRUE(IsHiddenOrSystem(dir.Native("HiddenProfile"), "HiddenProfile"));
+  EXPECT_FALSE(IsHiddenOrSystem(dir.Native("Profile"), "Profile"));
+}
+
+}  // namespace
+}  // namespace corvanta::platform::posix
