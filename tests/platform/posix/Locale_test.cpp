@@ -1,0 +1,73 @@
+// The user's thousands separator comes from LC_NUMERIC of the environment, as UTF-8.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/Text.h"
+#include "support/TempDir.h"
+
+namespace corvanta::platform {
+namespace {
+
+class Variable {
+ public:
+  Variable(const char* name, const std::string& value) : Name_(name) {
+    if (const char* old = std::getenv(name)) Old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~Variable() {
+    if (Old_) {
+      setenv(Name_, Old_->c_str(), 1);
+    } else {
+      unsetenv(Name_);
+    }
+  }
+
+ private:
+  const char* Name_;
+  std::optional<std::string> Old_;
+};
+
+// Compiles a locale that defines only numbers, with the given thousands separator (a
+// character name such as <U002E>), into the test's folder; false where localedef is missing.
+bool MakeLocale(const test::TempDir& dir, const std::string& name, const std::string& charmap,
+                const std::string& separator) {
+  dir.WriteFile("numbers.src", "LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"" +
+                                   separator + "\"\ngrouping 3;3\nEND LC_NUMERIC\n");
+  const std::string command = "localedef -c -f " + charmap + " -i '" +
+                              dir.Native("numbers.src").string() + "' '" +
+                              dir.Native(name).string() + "' >/dev/null 2>&1";
+  std::system(command.c_str());
+  return std::filesystem::exists(dir.Native(name + "\\LC_NUMERIC"));
+}
+
+TEST(Locale, ThousandsSeparatorOfTheUsersNumbers) {
+  test::TempDir dir;
+  if (!MakeLocale(dir, "xx_DE.UTF-8", "UTF-8", "<U002E>") ||
+      !MakeLocale(dir, "xx_FR.ISO-8859-1", "ISO-8859-1", "<U00A0>")) {
+    GTEST_SKIP() << "localedef cannot build locales here";
+  }
+  Variable path("LOCPATH", dir.Path());
+  {
+    Variable all("LC_ALL", "xx_DE.UTF-8");
+    EXPECT_EQ(ThousandsSeparator(), ".");
+  }
+  {
+    // A no-break space from a Latin-1 locale arrives as UTF-8.
+    Variable all("LC_ALL", "xx_FR.ISO-8859-1");
+    EXPECT_EQ(ThousandsSeparator(), "\xC2\xA0");
+  }
+  {
+    Variable all("LC_ALL", "C");
+    EXPECT_EQ(ThousandsSeparator(), ",");
+  }
+  {
+    Variable all("LC_ALL", "xx_NOWHERE.UTF-8");  // a locale that is not installed
+    EXPECT_EQ(ThousandsSeparator(), ",");
+  }
+}
+
+}  // namespace
+}  // namespace corvanta::platform
