@@ -16,13 +16,19 @@ bool IsAtOrBelow(const QString& path, const QString& folder) {
   return path.startsWith(prefix);
 }
 
-}  // namespace
-
 QString WinePrefix() {
-  const QString prefix = qEnvironmentVariable("WINEPREFIX");
-  if (!prefix.isEmpty()) return prefix;
-  return QDir::home().filePath(QStringLiteral(".wine"));
+  return QString::fromStdString(posix::WinePrefix());
 }
+
+QString StartFolder(const std::string& startFolder) {
+  if (!startFolder.empty()) {
+    return QString::fromStdString(posix::WindowsToNativePath(startFolder));
+  }
+  const QString driveC = QDir(WinePrefix()).filePath(QStringLiteral("drive_c"));
+  return QFileInfo(driveC).isDir() ? driveC : QDir::homePath();
+}
+
+}  // namespace
 
 std::string DrivePathInPrefix(const QString& unixFolder, const QString& prefix) {
   const QString folder = QFileInfo(unixFolder).canonicalFilePath();
@@ -48,11 +54,8 @@ std::string DrivePathInPrefix(const QString& unixFolder, const QString& prefix) 
 
 std::string QtFolderPicker::BrowseForFolder(const std::string& title,
                                             const std::string& startFolder) {
-  const QString start = startFolder.empty()
-                            ? QString()
-                            : QString::fromStdString(posix::WindowsToNativePath(startFolder));
-  const QString chosen = QFileDialog::getExistingDirectory(nullptr, QString::fromStdString(title),
-                                                           start, QFileDialog::ShowDirsOnly);
+  const QString chosen = QFileDialog::getExistingDirectory(
+      nullptr, QString::fromStdString(title), StartFolder(startFolder), QFileDialog::ShowDirsOnly);
   if (chosen.isEmpty() || !QFileInfo(chosen).isDir()) return {};
   const std::string drivePath = DrivePathInPrefix(chosen, WinePrefix());
   return drivePath.empty() ? QDir::cleanPath(chosen).toStdString() : drivePath;

@@ -11,9 +11,10 @@ namespace corvanta::platform::qt {
 
 class QtFolderPicker final : public IFolderPicker {
  public:
-  // The start folder is one of the program's paths; the answer is the chosen folder as a
-  // drive path of the Wine prefix ("C:\Games\ANNO 1503") when a drive of the prefix holds it,
-  // else the Unix path; empty text on cancel.
+  // The start folder is one of the program's paths; without one the dialog opens in the Wine
+  // prefix's drive_c, where the game is installed, or else in the home folder. The answer is
+  // the chosen folder as a drive path of the prefix ("C:\Games\ANNO 1503") when a drive of
+  // the prefix holds it, else the Unix path; empty text on cancel.
   std::string BrowseForFolder(const std::string& title, const std::string& startFolder) override;
 };
 
@@ -21,8 +22,5 @@ class QtFolderPicker final : public IFolderPicker {
 // covers the longest leading part of the folder wins, so a folder in drive_c becomes
 // "C:\..." rather than "Z:\home\...". Empty text when no drive covers it.
 std::string DrivePathInPrefix(const QString& unixFolder, const QString& prefix);
-
-// $WINEPREFIX, else ~/.wine.
-QString WinePrefix();
 
 }  // namespace corvanta::platform::qt

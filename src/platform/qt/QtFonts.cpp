@@ -45,6 +45,8 @@ QFont LayoutFont(const QString& family, FontStyle style) {
 bool DesignTextsFit(const QString& family) {
   for (const auto& control : window::Controls()) {
     if (control.Kind != ControlKind::Label || control.DesignText.empty()) continue;
+    // The credit line is a build setting of any length; it must not decide the font.
+    if (control.Id == window::ControlId::lblCR) continue;
     const QFontMetrics metrics(LayoutFont(family, control.Font));
     if (metrics.horizontalAdvance(FromView(control.DesignText)) > control.Width) return false;
   }
@@ -56,11 +58,9 @@ QString ResolveFontFamily(const QString& wineFontsDir) {
   if (Installed(tahoma)) return tahoma;
 
   const QDir wine(wineFontsDir);
-  if (LoadFamily(wine.filePath(QStringLiteral("tahoma.ttf")), tahoma)) {
-    // The bold face is a file of its own; without it Qt thickens the regular one.
-    LoadFamily(wine.filePath(QStringLiteral("tahomabd.ttf")), tahoma);
-    return tahoma;
-  }
+  // Only the regular face: Wine's tahomabd.ttf comes out thin and widely spaced at 11 px,
+  // while the regular face emboldened by Qt looks like Tahoma Bold and fits the boxes.
+  if (LoadFamily(wine.filePath(QStringLiteral("tahoma.ttf")), tahoma)) return tahoma;
 
   // Narrow sans families first: the labels were sized for Tahoma, which is narrow too.
   const QStringList candidates = {

@@ -8,7 +8,7 @@
 
 namespace corvanta::platform::qt {
 
-// Where the fonts-wine package puts Wine's own Tahoma (tahoma.ttf, tahomabd.ttf).
+// Where the fonts-wine package puts Wine's own Tahoma (tahoma.ttf).
 inline constexpr const char* kWineFontsDir = "/usr/share/wine/fonts";
 
 // The family the window uses: Tahoma when the system has it; else Tahoma loaded from
@@ -20,7 +20,8 @@ QString ResolveFontFamily(const QString& wineFontsDir = QString::fromLatin1(kWin
 // so text keeps to the boxes of a layout that is measured in pixels too.
 QFont LayoutFont(const QString& family, window::FontStyle style);
 
-// Whether every label with a design text fits its box on one line in `family`.
+// Whether every label with a fixed design text ("Profiles:", "Number of soldiers:" ...) fits
+// its box on one line in `family`.
 bool DesignTextsFit(const QString& family);
 
 }  // namespace corvanta::platform::qt

@@ -94,6 +94,8 @@ class QtFolderPickerTest : public ::testing::Test {
   }
   TempDir Dir;
   ScopedEnv Prefix{"WINEPREFIX", Dir.Native("prefix").string()};
+  // Where the dialog keeps its own state (QtProject.conf).
+  ScopedEnv Config{"XDG_CONFIG_HOME", Dir.Native("config").string()};
   QtFolderPicker Picker;
 };
 
@@ -114,14 +116,22 @@ TEST_F(QtFolderPickerTest, CancelGivesEmptyText) {
   EXPECT_EQ(Picker.BrowseForFolder("Title", ""), "");
 }
 
-TEST_F(QtFolderPickerTest, StartFolderIsOpened) {
-  QString opened;
-  WhenDialogShows([&](QFileDialog& dialog) {
-    opened = QDir(dialog.directory()).canonicalPath();
-    dialog.reject();
-  });
-  Picker.BrowseForFolder("Title", "C:\\Games");
-  EXPECT_EQ(opened, QDir(Q(Dir.Native("prefix\\drive_c\\Games"))).canonicalPath());
+TEST_F(QtFolderPickerTest, OpensAtTheStartFolderOrElseInDriveC) {
+  struct Case {
+    std::string Start;
+    std::string Opens;  // below the temp folder
+  };
+  for (const Case& c :
+       std::vector<Case>{{"", "prefix\\drive_c"}, {"C:\\Games", "prefix\\drive_c\\Games"}}) {
+    SCOPED_TRACE(c.Start);
+    QString opened;
+    WhenDialogShows([&](QFileDialog& dialog) {
+      opened = QDir(dialog.directory()).canonicalPath();
+      dialog.reject();
+    });
+    EXPECT_EQ(Picker.BrowseForFolder("Title", c.Start), "");
+    EXPECT_EQ(opened, QDir(Q(Dir.Native(c.Opens))).canonicalPath());
+  }
 }
 
 }  // namespace

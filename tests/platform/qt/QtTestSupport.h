@@ -17,10 +17,16 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "support/TempDir.h"
+
+// Readable failure messages for QString values (found by argument-dependent lookup).
+inline void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
 
 namespace corvanta::test::qt {
 

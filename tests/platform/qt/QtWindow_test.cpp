@@ -289,6 +289,10 @@ struct InvalidSaveCase {
   ControlId Focus;
 };
 
+void PrintTo(const InvalidSaveCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
 class QtWindowInvalidSave : public QtWindowTest,
                             public ::testing::WithParamInterface<InvalidSaveCase> {};
 
