@@ -1,15 +1,14 @@
 #include "setup/modRegSubs.h"
 
-#include <array>
-#include <cstring>
+#include <algorithm>
 
 #include "platform/Text.h"
 
 namespace corvanta::setup {
 
-bool ReadRegValue(platform::IRegistry& registry, platform::RegRoot root,
-                  const std::string& keyPath, const std::string& valueName,
-                  std::int32_t requestedType, std::string& result, const ReportError& report) {
+bool ReadRegValue(platform::IRegistry& registry, platform::RegRoot root, const std::string& keyPath,
+                  const std::string& valueName, std::int32_t requestedType, std::string& result,
+                  const ReportError& report) {
   auto key = registry.Open(root, keyPath);
   if (!key) return false;
 
@@ -29,9 +28,11 @@ bool ReadRegValue(platform::IRegistry& registry, platform::RegRoot root,
   // The buffer that belongs to the stored type is what the caller gets, whatever was asked
   // for: a stored number asked for as text was never put into the number buffer, and so on.
   if (data.StoredType == platform::kRegDword) {
-    if (requestedType == kRequestNumber && data.Bytes.size() >= 4) {
+    if (requestedType == kRequestNumber) {
+      // The query wrote the stored bytes over the zeroed buffer, however few there were.
       std::uint32_t raw = 0;
-      for (int i = 3; i >= 0; --i) raw = (raw << 8) | data.Bytes[static_cast<std::size_t>(i)];
+      const std::size_t stored = std::min<std::size_t>(data.Bytes.size(), 4);
+      for (std::size_t i = stored; i > 0; --i) raw = (raw << 8) | data.Bytes[i - 1];
       number = static_cast<std::int32_t>(raw);
     }
     result = std::to_string(number);
