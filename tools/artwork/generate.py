@@ -601,7 +601,7 @@ def anchor_shape(s):
     """The anchor in a square of side s: ring, stock, shank and two curved arms with flukes."""
     u = s / 48.0
     cx = 24 * u
-    ring = sd_ring(cx, 7.2 * u, 3.5 * u, 1.45 * u)
+    ring = sd_ring(cx, 7.0 * u, 4.0 * u, 1.5 * u)
     stock = sd_capsule(13.5 * u, 14.5 * u, 34.5 * u, 14.5 * u, 1.9 * u)
     stock_ends = sd_union(sd_circle(13.5 * u, 14.5 * u, 2.5 * u), sd_circle(34.5 * u, 14.5 * u,
                                                                             2.5 * u))
@@ -623,7 +623,7 @@ def anchor(size, samples=4):
     """RGBA anchor: wrought brass with a dark outline, so it reads on light and dark panels."""
     c = Canvas(size, size, samples=samples)
     shape = anchor_shape(size)
-    outline = max(1.0, size / 32.0)
+    outline = max(1.0, size / 40.0)
     c.paint(sd_grow(shape, outline), (52, 34, 12))
     c.paint(shape, shade((224, 172, 62), cx=size / 2, cy=size / 2, radius=size * 0.45,
                          strength=0.30))
