@@ -177,8 +177,9 @@ TEST_P(Failed, SaveIsReportedAndLeavesTheFileAsItWas) {
   const auto original =
       SaveGameBytes("Harbour", 100, 200, 1500, /*withRecord=*/c.Kind != Fault::NoRecord);
   StartWith(original);
-  Files.RefuseWriteOpen = c.Kind == Fault::OpenRefused;
-  Files.FailWrites = c.Kind == Fault::WriteFails;
+  // The savegame is on screen; from now on it cannot be opened, or not written.
+  Faults.FailOpen = c.Kind == Fault::OpenRefused;
+  Faults.FailWriteAt = c.Kind == Fault::WriteFails;
   Type("12", "34");
   const std::string shipsLabel = View.Text(ControlId::lblNumShips);
   const std::string soldiersLabel = View.Text(ControlId::lblNumSoldiers);

@@ -1,5 +1,5 @@
 // What the window tests share: the in-memory window and services, the machine's file system on a
-// temporary folder (watched, and able to refuse a write), and savegame files built byte by byte.
+// temporary folder (watched, and failing on demand), and savegame files built byte by byte.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 
 #include "platform/FileSystem.h"
 #include "savegame/LimitsRecord.h"
+#include "support/FaultyFileSystem.h"
 #include "support/MemoryServices.h"
 #include "support/MemoryWindow.h"
 #include "support/TempDir.h"
@@ -19,9 +20,7 @@
 
 namespace corvanta::test {
 
-// The file system of the machine, with a record of what was listed and opened, and two faults
-// to switch on: opening for writing refused (as for a read-only file or one held by another
-// program), and writes that fail after the open.
+// Records what was listed and opened, and passes every call on.
 class WatchedFiles final : public platform::IFileSystem {
  public:
   explicit WatchedFiles(platform::IFileSystem& inner) : Inner_(inner) {}
@@ -29,13 +28,7 @@ class WatchedFiles final : public platform::IFileSystem {
   std::unique_ptr<platform::IFile> Open(const std::string& path, platform::OpenMode mode,
                                         std::string& error) override {
     Opened.emplace_back(path, mode);
-    if (mode == platform::OpenMode::ReadWrite && RefuseWriteOpen) {
-      error = "Access is denied.";
-      return nullptr;
-    }
-    auto file = Inner_.Open(path, mode, error);
-    if (file && FailWrites) return std::make_unique<FailingWrites>(std::move(file));
-    return file;
+    return Inner_.Open(path, mode, error);
   }
   std::vector<std::string> List(const std::string& pattern, platform::ListFilter filter) override {
     Listed.push_back(pattern);
@@ -67,26 +60,8 @@ class WatchedFiles final : public platform::IFileSystem {
 
   std::vector<std::string> Listed;
   std::vector<std::pair<std::string, platform::OpenMode>> Opened;
-  bool RefuseWriteOpen = false;
-  bool FailWrites = false;
 
  private:
-  class FailingWrites final : public platform::IFile {
-   public:
-    explicit FailingWrites(std::unique_ptr<platform::IFile> inner) : Inner_(std::move(inner)) {}
-    bool Size(std::uint64_t& size) override { return Inner_->Size(size); }
-    bool Map(std::span<const std::uint8_t>& view) override { return Inner_->Map(view); }
-    bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out, std::size_t& got) override {
-      return Inner_->ReadAt(offset, out, got);
-    }
-    bool WriteAt(std::uint64_t, std::span<const std::uint8_t>) override { return false; }
-    bool Flush() override { return Inner_->Flush(); }
-    bool Close() override { return Inner_->Close(); }
-
-   private:
-    std::unique_ptr<platform::IFile> Inner_;
-  };
-
   platform::IFileSystem& Inner_;
 };
 
@@ -190,7 +165,9 @@ class WindowTest : public ::testing::Test {
   MemorySettings Settings;
   ScriptedPicker Picker;
   RecordingShell Shell;
-  WatchedFiles Files{platform::NativeFileSystem()};
+  // The machine's file system, failing where a test asks, watched as the window uses it.
+  FaultyFileSystem Faults{platform::NativeFileSystem()};
+  WatchedFiles Files{Faults};
   std::string Separator = ",";
   std::string MakerURL = "https://maker.example/corvanta";
   std::unique_ptr<window::frmCorvanta> Form;
