@@ -1,0 +1,44 @@
+// corvanta.exe: the window, the logic behind it and the machine's own services.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <memory>
+
+#include "BuildSettings.h"
+#include "platform/Backends.h"
+#include "platform/FileSystem.h"
+#include "platform/Text.h"
+#include "platform/win32/Win32Backends.h"
+#include "platform/win32/Win32Window.h"
+#include "window/frmCorvanta.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  using namespace corvanta;
+
+  INITCOMMONCONTROLSEX controls{};
+  controls.dwSize = sizeof controls;
+  controls.dwICC = ICC_STANDARD_CLASSES;
+  InitCommonControlsEx(&controls);
+  // The shell's folder dialog needs COM on this thread.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+
+  const std::unique_ptr<platform::IRegistry> registry = platform::NativeRegistry();
+  const std::unique_ptr<platform::ISettingsStore> settings = platform::NativeSettingsStore();
+  const std::unique_ptr<platform::IFolderPicker> picker = platform::NativeFolderPicker();
+  const std::unique_ptr<platform::IShell> shell = platform::NativeShell();
+
+  int code = 1;
+  {
+    platform::win32::Win32Window view(instance);
+    if (view.Create()) {
+      window::frmCorvanta form(
+          view, window::Services{platform::NativeFileSystem(), *registry, *settings, *picker,
+                                 *shell, platform::ThousandsSeparator(), kMakerURL});
+      code = view.Start(platform::win32::HandlersOf(form)) ? view.Run() : 0;
+    }
+  }
+  if (SUCCEEDED(com)) CoUninitialize();
+  return code;
+}

@@ -1,0 +1,685 @@
+#include "platform/win32/Win32Window.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "platform/win32/Win32Text.h"
+#include "platform/win32/Win32WindowResources.h"
+
+namespace corvanta::platform::win32 {
+namespace {
+
+using window::ControlId;
+using window::ControlKind;
+using window::ControlSpec;
+
+constexpr wchar_t kClassName[] = L"CorvantaMainWindow";
+constexpr int kDesignDpi = 96;
+
+// Resizable, minimizable, not maximizable. No WS_CLIPCHILDREN: the transparent labels rely on
+// the parent painting the background beneath them.
+constexpr DWORD kFrameStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
+
+bool RegisterWindowClass(WNDPROC proc) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = kClassName;
+  if (RegisterClassExW(&wc) != 0) return true;
+  return GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+std::wstring WindowText(HWND hwnd) {
+  if (hwnd == nullptr) return {};
+  const int length = GetWindowTextLengthW(hwnd);
+  std::wstring text(static_cast<std::size_t>(std::max(length, 0)) + 1, L'\0');
+  const int got = GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()));
+  text.resize(static_cast<std::size_t>(std::max(got, 0)));
+  return text;
+}
+
+// The first `limit` UTF-16 units, without a surrogate pair cut in half.
+std::wstring Clip(std::wstring text, int limit) {
+  if (text.size() <= static_cast<std::size_t>(limit)) return text;
+  text.resize(static_cast<std::size_t>(limit));
+  if (!text.empty() && IS_HIGH_SURROGATE(text.back())) text.pop_back();
+  return text;
+}
+
+bool FontInstalled(const wchar_t* face) {
+  LOGFONTW query{};
+  query.lfCharSet = DEFAULT_CHARSET;
+  wcsncpy(query.lfFaceName, face, LF_FACESIZE - 1);
+  bool found = false;
+  HDC dc = GetDC(nullptr);
+  EnumFontFamiliesExW(
+      dc, &query,
+      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
+        *reinterpret_cast<bool*>(found) = true;
+        return 0;
+      },
+      reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, dc);
+  return found;
+}
+
+// The face of the system's dialog font, for a system without the layout's face.
+std::wstring DialogFontFace() {
+  LOGFONTW font{};
+  if (GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font) == 0) return L"MS Shell Dlg";
+  return font.lfFaceName;
+}
+
+// The mean colour of a picture: what the eye takes for its colour, to continue it beyond its
+// edges. Pixels come as 32-bit BGRX.
+COLORREF MeanColour(HBITMAP bitmap, COLORREF fallback) {
+  BITMAP info{};
+  if (GetObjectW(bitmap, sizeof info, &info) == 0 || info.bmWidth <= 0 || info.bmHeight <= 0) {
+    return fallback;
+  }
+  constexpr std::size_t kBlue = 0, kGreen = 1, kRed = 2, kPixelBytes = 4;
+  BITMAPINFO format{};
+  format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  format.bmiHeader.biWidth = info.bmWidth;
+  format.bmiHeader.biHeight = -info.bmHeight;  // top-down
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;
+  format.bmiHeader.biCompression = BI_RGB;
+  const std::size_t pixels =
+      static_cast<std::size_t>(info.bmWidth) * static_cast<std::size_t>(info.bmHeight);
+  std::vector<std::uint8_t> bytes(pixels * kPixelBytes);
+  HDC dc = GetDC(nullptr);
+  const int lines = GetDIBits(dc, bitmap, 0, static_cast<UINT>(info.bmHeight), bytes.data(),
+                              &format, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, dc);
+  if (lines != info.bmHeight) return fallback;
+  std::uint64_t red = 0, green = 0, blue = 0;
+  for (std::size_t at = 0; at + kPixelBytes <= bytes.size(); at += kPixelBytes) {
+    blue += bytes[at + kBlue];
+    green += bytes[at + kGreen];
+    red += bytes[at + kRed];
+  }
+  return RGB(static_cast<BYTE>(red / pixels), static_cast<BYTE>(green / pixels),
+             static_cast<BYTE>(blue / pixels));
+}
+
+// Draws a bitmap with its top-left corner at (0, 0) of `dc`, `width` x `height` device pixels.
+void DrawBitmap(HDC dc, HBITMAP bitmap, int width, int height) {
+  BITMAP info{};
+  if (bitmap == nullptr || GetObjectW(bitmap, sizeof info, &info) == 0) return;
+  HDC source = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(source, bitmap);
+  if (width == info.bmWidth && height == info.bmHeight) {
+    BitBlt(dc, 0, 0, width, height, source, 0, 0, SRCCOPY);
+  } else {
+    SetStretchBltMode(dc, HALFTONE);
+    SetBrushOrgEx(dc, 0, 0, nullptr);
+    StretchBlt(dc, 0, 0, width, height, source, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+  }
+  SelectObject(source, old);
+  DeleteDC(source);
+}
+
+SIZE BitmapSize(HBITMAP bitmap) {
+  BITMAP info{};
+  if (bitmap == nullptr || GetObjectW(bitmap, sizeof info, &info) == 0) return {0, 0};
+  return {info.bmWidth, info.bmHeight};
+}
+
+DWORD LabelAlignment(window::Align align) {
+  switch (align) {
+    case window::Align::Right:
+      return SS_RIGHT;
+    case window::Align::Centre:
+      return SS_CENTER;
+    case window::Align::Left:
+      break;
+  }
+  return SS_LEFT;
+}
+
+DWORD EditAlignment(window::Align align) {
+  switch (align) {
+    case window::Align::Right:
+      return ES_RIGHT;
+    case window::Align::Centre:
+      return ES_CENTER;
+    case window::Align::Left:
+      break;
+  }
+  return ES_LEFT;
+}
+
+UINT IconFlag(window::MessageIcon icon) {
+  switch (icon) {
+    case window::MessageIcon::Information:
+      return MB_ICONINFORMATION;
+    case window::MessageIcon::Critical:
+      return MB_ICONSTOP;
+    case window::MessageIcon::Exclamation:
+      break;
+  }
+  return MB_ICONEXCLAMATION;
+}
+
+}  // namespace
+
+Win32Window::Win32Window(HINSTANCE resources) : Resources_(resources) {
+  LastSelection_.fill(-1);
+}
+
+Win32Window::~Win32Window() {
+  if (Hwnd_ != nullptr) DestroyWindow(Hwnd_);
+  for (HGDIOBJ object : {static_cast<HGDIOBJ>(Font_), static_cast<HGDIOBJ>(BoldFont_),
+                         static_cast<HGDIOBJ>(LinkFont_), static_cast<HGDIOBJ>(Background_),
+                         static_cast<HGDIOBJ>(Ship_), static_cast<HGDIOBJ>(Soldier_),
+                         static_cast<HGDIOBJ>(BeyondBrush_)}) {
+    if (object != nullptr) DeleteObject(object);
+  }
+  if (BigIcon_ != nullptr) DestroyIcon(BigIcon_);
+  if (SmallIcon_ != nullptr) DestroyIcon(SmallIcon_);
+}
+
+int Win32Window::Scale(int pixels) const {
+  return MulDiv(pixels, Dpi_, kDesignDpi);
+}
+
+bool Win32Window::Create() {
+  if (Hwnd_ != nullptr) return true;
+  if (!RegisterWindowClass(&Win32Window::WindowProc)) return false;
+  HDC screen = GetDC(nullptr);
+  Dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  if (Dpi_ <= 0) Dpi_ = kDesignDpi;
+
+  LoadArtwork();
+  CreateFonts();
+
+  const window::WindowSpec& spec = window::Window();
+  RECT frame{0, 0, Scale(spec.ClientWidth), Scale(spec.ClientHeight)};
+  AdjustWindowRectEx(&frame, kFrameStyle, FALSE, 0);
+  CreateWindowExW(0, kClassName, Wide(spec.DesignCaption).c_str(), kFrameStyle, CW_USEDEFAULT,
+                  CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr,
+                  nullptr, GetModuleHandleW(nullptr), this);
+  if (Hwnd_ == nullptr) return false;
+  if (BigIcon_ != nullptr) SendMessageW(Hwnd_, WM_SETICON, ICON_BIG, (LPARAM)BigIcon_);
+  if (SmallIcon_ != nullptr) SendMessageW(Hwnd_, WM_SETICON, ICON_SMALL, (LPARAM)SmallIcon_);
+  if (!CreateControls()) {
+    DestroyWindow(Hwnd_);
+    return false;
+  }
+  return true;
+}
+
+void Win32Window::LoadArtwork() {
+  auto bitmap = [this](int id) {
+    return static_cast<HBITMAP>(
+        LoadImageW(Resources_, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  };
+  auto icon = [this](int width, int height) {
+    return static_cast<HICON>(LoadImageW(Resources_, MAKEINTRESOURCEW(IDI_CORVANTA_ANCHOR),
+                                         IMAGE_ICON, width, height, LR_DEFAULTCOLOR));
+  };
+  Background_ = bitmap(IDB_CORVANTA_BACKGROUND);
+  Ship_ = bitmap(IDB_CORVANTA_SHIP);
+  Soldier_ = bitmap(IDB_CORVANTA_SOLDIER);
+  BigIcon_ = icon(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+  SmallIcon_ = icon(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
+  const COLORREF plain = GetSysColor(COLOR_3DFACE);
+  BeyondBrush_ = CreateSolidBrush(Background_ != nullptr ? MeanColour(Background_, plain) : plain);
+}
+
+void Win32Window::CreateFonts() {
+  const window::WindowSpec& spec = window::Window();
+  const std::wstring wanted = Wide(spec.FontFace);
+  const std::wstring face = FontInstalled(wanted.c_str()) ? wanted : DialogFontFace();
+  LOGFONTW font{};
+  // Points to pixels, rounded as the system rounds them: 8.25 pt is 11 px at 96 dpi.
+  font.lfHeight = -MulDiv(static_cast<int>(std::lround(spec.FontPoints * 100)), Dpi_, 72 * 100);
+  font.lfWeight = spec.FontWeight;
+  font.lfCharSet = ANSI_CHARSET;
+  font.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+  font.lfQuality = DEFAULT_QUALITY;
+  font.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
+  wcsncpy(font.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+  Font_ = CreateFontIndirectW(&font);
+  font.lfWeight = spec.BoldWeight;
+  BoldFont_ = CreateFontIndirectW(&font);
+  font.lfUnderline = TRUE;
+  LinkFont_ = CreateFontIndirectW(&font);
+}
+
+bool Win32Window::CreateControls() {
+  // Creation order is the order that Tab walks.
+  std::vector<const ControlSpec*> order;
+  for (const ControlSpec& spec : window::Controls()) order.push_back(&spec);
+  std::stable_sort(order.begin(), order.end(), [](const ControlSpec* a, const ControlSpec* b) {
+    return a->TabIndex < b->TabIndex;
+  });
+
+  for (const ControlSpec* spec : order) {
+    const wchar_t* className = L"STATIC";
+    DWORD style = WS_CHILD | WS_VISIBLE;
+    DWORD exStyle = 0;
+    switch (spec->Kind) {
+      case ControlKind::Label:
+        style |= SS_NOPREFIX | LabelAlignment(spec->Alignment);
+        if (spec->Id == ControlId::lblCR) style |= SS_NOTIFY;  // the one label with a click
+        break;
+      case ControlKind::PictureBox:
+        style |= SS_OWNERDRAW;
+        break;
+      case ControlKind::ListBox:
+        className = L"LISTBOX";
+        style |= WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+        exStyle = WS_EX_CLIENTEDGE;
+        break;
+      case ControlKind::EditField:
+        className = L"EDIT";
+        style |= WS_TABSTOP | ES_AUTOHSCROLL | EditAlignment(spec->Alignment);
+        exStyle = WS_EX_CLIENTEDGE;
+        break;
+      case ControlKind::PushButton:
+        className = L"BUTTON";
+        style |= WS_TABSTOP | BS_NOTIFY |
+                 (spec->Id == DefaultButton_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        break;
+    }
+    HWND control = CreateWindowExW(
+        exStyle, className, Wide(spec->DesignText).c_str(), style, Scale(spec->Left),
+        Scale(spec->Top), Scale(spec->Width), Scale(spec->Height), Hwnd_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(DialogItemId(spec->Id))),
+        GetModuleHandleW(nullptr), nullptr);
+    if (control == nullptr) return false;
+    Controls_[Index(spec->Id)] = control;
+
+    HFONT font = spec->Font == window::FontStyle::Bold             ? BoldFont_
+                 : spec->Font == window::FontStyle::BoldUnderlined ? LinkFont_
+                                                                   : Font_;
+    if (font != nullptr) SendMessageW(control, WM_SETFONT, (WPARAM)font, FALSE);
+    if (spec->Kind == ControlKind::EditField) {
+      SendMessageW(control, EM_LIMITTEXT, window::Window().EditMaxChars, 0);
+    }
+  }
+  LastFocus_ = Control(DefaultButton_);
+  return true;
+}
+
+bool Win32Window::Start(EventHandlers handlers) {
+  Handlers_ = std::move(handlers);
+  if (Hwnd_ == nullptr) return false;
+  const window::LoadOutcome outcome =
+      Handlers_.Form_Load ? Handlers_.Form_Load() : window::LoadOutcome::Show;
+  if (outcome == window::LoadOutcome::Quit || Hwnd_ == nullptr) {
+    if (Hwnd_ != nullptr) DestroyWindow(Hwnd_);
+    return false;
+  }
+  Show();
+  return true;
+}
+
+void Win32Window::Show() {
+  RECT frame{};
+  GetWindowRect(Hwnd_, &frame);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(Hwnd_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& work = monitor.rcWork;
+  const int left = work.left + std::max(0L, (work.right - work.left - width) / 2);
+  const int top = work.top + std::max(0L, (work.bottom - work.top - height) / 2);
+  SetWindowPos(Hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+  Shown_ = true;
+  ResizesWhileShowing_ = 0;
+  LastFocus_ = Control(DefaultButton_);
+  ShowWindow(Hwnd_, SW_SHOWNORMAL);
+  // A first showing that brought no WM_SIZE is still a resize event for the logic.
+  if (ResizesWhileShowing_ == 0) Call(Handlers_.Form_Resize);
+  if (Hwnd_ == nullptr) return;
+  SetForegroundWindow(Hwnd_);
+  ::SetFocus(Control(DefaultButton_));
+  UpdateWindow(Hwnd_);
+}
+
+int Win32Window::Run() {
+  MSG msg{};
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) Dispatch(msg);
+  return static_cast<int>(msg.wParam);
+}
+
+bool Win32Window::TranslateDialogKeys(MSG& msg) {
+  return Hwnd_ != nullptr && IsDialogMessageW(Hwnd_, &msg);
+}
+
+void Win32Window::Dispatch(MSG& msg) {
+  if (TranslateDialogKeys(msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+}
+
+LRESULT CALLBACK Win32Window::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  Win32Window* self = nullptr;
+  if (message == WM_NCCREATE) {
+    self = static_cast<Win32Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    self->Hwnd_ = hwnd;
+  } else {
+    self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  }
+  if (self == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    self->Hwnd_ = nullptr;
+    self->Controls_.fill(nullptr);
+    self->LastFocus_ = nullptr;
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+  return self->OnMessage(message, wParam, lParam);
+}
+
+LRESULT Win32Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ERASEBKGND:
+      PaintBackground(reinterpret_cast<HDC>(wParam));
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      BeginPaint(Hwnd_, &paint);
+      EndPaint(Hwnd_, &paint);
+      return 0;
+    }
+    case WM_CTLCOLORSTATIC: {
+      const HWND control = reinterpret_cast<HWND>(lParam);
+      for (const ControlSpec& spec : window::Controls()) {
+        if (Control(spec.Id) != control) continue;
+        if (spec.Kind != ControlKind::Label && spec.Kind != ControlKind::PictureBox) break;
+        const HDC dc = reinterpret_cast<HDC>(wParam);
+        SetBkMode(dc, TRANSPARENT);
+        if (spec.HasColour) SetTextColor(dc, RGB(spec.Colour.R, spec.Colour.G, spec.Colour.B));
+        return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+      }
+      break;
+    }
+    case WM_DRAWITEM:
+      DrawPicture(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      return TRUE;
+    case WM_COMMAND:
+      // IDCANCEL (Escape) and IDOK come without a control and end here: neither does anything.
+      if (lParam != 0) OnCommand(LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case DM_GETDEFID:
+      return MAKELRESULT(DialogItemId(DefaultButton_), DC_HASDEFID);
+    case WM_SETCURSOR:
+      if (Pointer_ == window::Pointer::Hourglass) {
+        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        return TRUE;
+      }
+      if (IsControl(reinterpret_cast<HWND>(wParam), ControlId::lblCR) &&
+          LOWORD(lParam) == HTCLIENT) {
+        SetCursor(LoadCursorW(nullptr, IDC_HAND));
+        return TRUE;
+      }
+      break;
+    case WM_SIZE:
+      if (Shown_) {
+        ++ResizesWhileShowing_;
+        Call(Handlers_.Form_Resize);
+      }
+      return 0;
+    case WM_ACTIVATE:
+      // A plain window forgets its focused control when it loses activation; keep it here.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        const HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(Hwnd_, focus)) LastFocus_ = focus;
+      } else if (HIWORD(wParam) == 0 && LastFocus_ != nullptr) {
+        ::SetFocus(LastFocus_);
+      }
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(Hwnd_, message, wParam, lParam);
+}
+
+void Win32Window::PaintBackground(HDC dc) {
+  RECT client{};
+  GetClientRect(Hwnd_, &client);
+  const int saved = SaveDC(dc);
+  // Opaque controls paint themselves in full; leaving them out keeps them from flickering.
+  for (const ControlSpec& spec : window::Controls()) {
+    if (spec.Kind == ControlKind::Label || spec.Kind == ControlKind::PictureBox) continue;
+    RECT area{};
+    GetWindowRect(Control(spec.Id), &area);
+    MapWindowPoints(HWND_DESKTOP, Hwnd_, reinterpret_cast<POINT*>(&area), 2);
+    ExcludeClipRect(dc, area.left, area.top, area.right, area.bottom);
+  }
+  const SIZE natural = BitmapSize(Background_);
+  const int width = Scale(natural.cx);
+  const int height = Scale(natural.cy);
+  DrawBitmap(dc, Background_, width, height);
+  const RECT right{width, 0, client.right, client.bottom};
+  const RECT below{0, height, std::min<LONG>(width, client.right), client.bottom};
+  if (right.left < right.right && right.top < right.bottom) FillRect(dc, &right, BeyondBrush_);
+  if (below.left < below.right && below.top < below.bottom) FillRect(dc, &below, BeyondBrush_);
+  RestoreDC(dc, saved);
+}
+
+void Win32Window::DrawPicture(const DRAWITEMSTRUCT& item) {
+  for (const ControlSpec& spec : window::Controls()) {
+    if (Control(spec.Id) != item.hwndItem) continue;
+    const HBITMAP picture = spec.Image == window::Picture::Ship      ? Ship_
+                            : spec.Image == window::Picture::Soldier ? Soldier_
+                                                                     : nullptr;
+    const SIZE natural = BitmapSize(picture);
+    DrawBitmap(item.hDC, picture, Scale(natural.cx), Scale(natural.cy));
+    return;
+  }
+}
+
+void Win32Window::OnCommand(int itemId, int code) {
+  const int index = itemId - DialogItemId(ControlId{});
+  if (index < 0 || index >= window::kControlCount) return;
+  const ControlId id = static_cast<ControlId>(index);
+  const ControlKind kind = window::Control(id).Kind;
+  if (kind == ControlKind::ListBox) {
+    if (code == LBN_SELCHANGE) OnListSelectionChange(id);
+    return;
+  }
+  if (kind == ControlKind::PushButton) {
+    // As in a dialog: the focused push button answers Enter, otherwise btnDone does.
+    if (code == BN_SETFOCUS) MakeDefaultButton(id);
+    if (code == BN_KILLFOCUS) MakeDefaultButton(ControlId::btnDone);
+    if (code != BN_CLICKED) return;
+    if (id == ControlId::btnSave) Call(Handlers_.btnSave_Click);
+    if (id == ControlId::btnDone) Call(Handlers_.btnDone_Click);
+    return;
+  }
+  if (id == ControlId::lblCR && code == STN_CLICKED) Call(Handlers_.lblCR_Click);
+}
+
+void Win32Window::OnListSelectionChange(ControlId list) {
+  // A list box reports a click on the item already selected too; only a change is a click for
+  // the logic.
+  const int selected = ListSelected(list);
+  if (selected == LastSelection_[Index(list)]) return;
+  LastSelection_[Index(list)] = selected;
+  if (list == ControlId::lstProfiles) Call(Handlers_.lstProfiles_Click);
+  if (list == ControlId::lstGames) Call(Handlers_.lstGames_Click);
+}
+
+void Win32Window::MakeDefaultButton(ControlId button) {
+  if (DefaultButton_ == button) return;
+  DefaultButton_ = button;
+  for (const ControlSpec& spec : window::Controls()) {
+    if (spec.Kind != ControlKind::PushButton) continue;
+    const HWND control = Control(spec.Id);
+    const DWORD type = spec.Id == button ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    const DWORD style = static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE));
+    SendMessageW(control, BM_SETSTYLE, (style & ~static_cast<DWORD>(BS_TYPEMASK)) | type, TRUE);
+  }
+}
+
+bool Win32Window::IsControl(HWND hwnd, ControlId id) const {
+  return hwnd != nullptr && hwnd == Control(id);
+}
+
+void Win32Window::Call(const std::function<void()>& handler) {
+  if (handler) handler();
+}
+
+void Win32Window::RepaintUnder(HWND control) {
+  if (Hwnd_ == nullptr || control == nullptr) return;
+  RECT area{};
+  GetWindowRect(control, &area);
+  MapWindowPoints(HWND_DESKTOP, Hwnd_, reinterpret_cast<POINT*>(&area), 2);
+  RedrawWindow(Hwnd_, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+void Win32Window::RefreshPointer() {
+  if (Hwnd_ == nullptr) return;
+  POINT at{};
+  if (!GetCursorPos(&at)) return;
+  const HWND under = WindowFromPoint(at);
+  if (under == nullptr || (under != Hwnd_ && !IsChild(Hwnd_, under))) return;
+  // What the system would ask on the next mouse move, asked now.
+  const LRESULT hit = SendMessageW(under, WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y));
+  SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under),
+               MAKELPARAM(static_cast<WORD>(hit), WM_MOUSEMOVE));
+}
+
+std::string Win32Window::Text(ControlId id) {
+  return Narrow(WindowText(Control(id)));
+}
+
+void Win32Window::SetText(ControlId id, const std::string& text) {
+  const HWND control = Control(id);
+  if (control == nullptr) return;
+  const ControlSpec& spec = window::Control(id);
+  std::wstring wide = Wide(text);
+  if (spec.Kind == ControlKind::EditField) {
+    // The field's limit holds the user's typing only; a text set here must be cut first.
+    wide = Clip(std::move(wide), window::Window().EditMaxChars);
+  }
+  if (spec.Kind != ControlKind::Label) {
+    SetWindowTextW(control, wide.c_str());
+    return;
+  }
+  // A transparent label would draw its new text over the old one: hide the change, then have
+  // the background repainted below it before the label draws.
+  SendMessageW(control, WM_SETREDRAW, FALSE, 0);
+  SetWindowTextW(control, wide.c_str());
+  SendMessageW(control, WM_SETREDRAW, TRUE, 0);
+  RepaintUnder(control);
+}
+
+void Win32Window::SetFocus(ControlId id) {
+  const HWND control = Control(id);
+  if (control == nullptr) return;
+  LastFocus_ = control;
+  ::SetFocus(control);
+}
+
+void Win32Window::ListClear(ControlId list) {
+  const HWND control = Control(list);
+  if (control == nullptr) return;
+  SendMessageW(control, LB_RESETCONTENT, 0, 0);
+  LastSelection_[Index(list)] = -1;
+}
+
+void Win32Window::ListAdd(ControlId list, const std::string& text) {
+  const HWND control = Control(list);
+  if (control == nullptr) return;
+  SendMessageW(control, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(text).c_str()));
+}
+
+int Win32Window::ListCount(ControlId list) {
+  const HWND control = Control(list);
+  if (control == nullptr) return 0;
+  const LRESULT count = SendMessageW(control, LB_GETCOUNT, 0, 0);
+  return count == LB_ERR ? 0 : static_cast<int>(count);
+}
+
+std::string Win32Window::ListItem(ControlId list, int index) {
+  const HWND control = Control(list);
+  if (control == nullptr) return {};
+  const LRESULT length = SendMessageW(control, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (length == LB_ERR) return {};
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const LRESULT got = SendMessageW(control, LB_GETTEXT, static_cast<WPARAM>(index),
+                                   reinterpret_cast<LPARAM>(text.data()));
+  if (got == LB_ERR) return {};
+  text.resize(static_cast<std::size_t>(got));
+  return Narrow(text);
+}
+
+int Win32Window::ListSelected(ControlId list) {
+  const HWND control = Control(list);
+  if (control == nullptr) return -1;
+  const LRESULT selected = SendMessageW(control, LB_GETCURSEL, 0, 0);
+  return selected == LB_ERR ? -1 : static_cast<int>(selected);
+}
+
+void Win32Window::ListSetSelected(ControlId list, int index) {
+  const HWND control = Control(list);
+  if (control == nullptr) return;
+  // LB_SETCURSEL notifies nobody: the logic runs the click handler itself.
+  SendMessageW(control, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  LastSelection_[Index(list)] = ListSelected(list);
+}
+
+void Win32Window::SetCaption(const std::string& caption) {
+  if (Hwnd_ != nullptr) SetWindowTextW(Hwnd_, Wide(caption).c_str());
+}
+
+int Win32Window::WindowStateFlag() {
+  return Hwnd_ != nullptr && IsIconic(Hwnd_) ? 1 : 0;
+}
+
+void Win32Window::SetPointer(window::Pointer pointer) {
+  Pointer_ = pointer;
+  RefreshPointer();
+}
+
+void Win32Window::ProcessPendingEvents() {
+  MSG msg{};
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      // Not ours to take: the message loop that waits for it must still see it.
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    Dispatch(msg);
+  }
+}
+
+void Win32Window::CloseWindow() {
+  if (Hwnd_ != nullptr) DestroyWindow(Hwnd_);
+}
+
+void Win32Window::MessageBox(const std::string& text, const std::string& title,
+                             window::MessageIcon icon) {
+  UINT flags = MB_OK | IconFlag(icon);
+  // Before the window is shown (start-up), the box stands on its own.
+  HWND owner = Hwnd_ != nullptr && IsWindowVisible(Hwnd_) ? Hwnd_ : nullptr;
+  if (owner == nullptr) flags |= MB_TASKMODAL;
+  MessageBoxW(owner, Wide(text).c_str(), Wide(title).c_str(), flags);
+}
+
+void Win32Window::Beep() {
+  MessageBeep(MB_OK);
+}
+
+}  // namespace corvanta::platform::win32

@@ -1,0 +1,136 @@
+// The program's one window on Win32: native controls placed from the layout table, events
+// passed to the window logic's handlers, and the logic's control operations in return.
+#pragma once
+
+#include <windows.h>
+// The window logic has an operation of this name; the A/W macro would rename it here only.
+#undef MessageBox
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "window/Layout.h"
+#include "window/WindowView.h"
+#include "window/frmCorvanta.h"
+
+namespace corvanta::platform::win32 {
+
+// What the window's events run. Empty entries are skipped.
+struct EventHandlers {
+  std::function<window::LoadOutcome()> Form_Load;
+  std::function<void()> Form_Resize;
+  std::function<void()> lstProfiles_Click;
+  std::function<void()> lstGames_Click;
+  std::function<void()> btnSave_Click;
+  std::function<void()> btnDone_Click;
+  std::function<void()> lblCR_Click;
+};
+
+// The logic's handlers, for a form that outlives the window's events.
+inline EventHandlers HandlersOf(window::frmCorvanta& form) {
+  return {
+      [&form] { return form.Form_Load(); },  [&form] { form.Form_Resize(); },
+      [&form] { form.lstProfiles_Click(); }, [&form] { form.lstGames_Click(); },
+      [&form] { form.btnSave_Click(); },     [&form] { form.btnDone_Click(); },
+      [&form] { form.lblCR_Click(); },
+  };
+}
+
+// The dialog-item number of a control (GetDlgItem, WM_COMMAND).
+constexpr int DialogItemId(window::ControlId id) {
+  return 1000 + static_cast<int>(id);
+}
+
+class Win32Window final : public window::IWindowView {
+ public:
+  // Artwork is loaded from `resources` (the program's module). Missing artwork is no error:
+  // the window is then drawn in a plain colour.
+  explicit Win32Window(HINSTANCE resources);
+  ~Win32Window() override;
+  Win32Window(const Win32Window&) = delete;
+  Win32Window& operator=(const Win32Window&) = delete;
+
+  // Creates the window and its controls, hidden. False when the system refused either.
+  bool Create();
+  // Runs Form_Load with the window still hidden. Show: the window is shown centred in the
+  // normal state with btnDone focused, and Form_Resize has run; true. Quit: the window is
+  // destroyed without ever being shown; false.
+  bool Start(EventHandlers handlers);
+  // Dispatches messages until the window has been closed; the quit code.
+  int Run();
+
+  // Null once the window has been destroyed.
+  HWND Handle() const { return Hwnd_; }
+  HWND Control(window::ControlId id) const { return Controls_[Index(id)]; }
+  // Whether Show() has run: what was put into the window before then was never on screen.
+  bool Shown() const { return Shown_; }
+
+  std::string Text(window::ControlId id) override;
+  void SetText(window::ControlId id, const std::string& text) override;
+  void SetFocus(window::ControlId id) override;
+  void ListClear(window::ControlId list) override;
+  void ListAdd(window::ControlId list, const std::string& text) override;
+  int ListCount(window::ControlId list) override;
+  std::string ListItem(window::ControlId list, int index) override;
+  int ListSelected(window::ControlId list) override;
+  void ListSetSelected(window::ControlId list, int index) override;
+  void SetCaption(const std::string& caption) override;
+  int WindowStateFlag() override;
+  void SetPointer(window::Pointer pointer) override;
+  void ProcessPendingEvents() override;
+  void CloseWindow() override;
+  void MessageBox(const std::string& text, const std::string& title,
+                  window::MessageIcon icon) override;
+  void Beep() override;
+
+ private:
+  static constexpr std::size_t Index(window::ControlId id) { return static_cast<std::size_t>(id); }
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+  void Show();
+  void LoadArtwork();
+  void CreateFonts();
+  bool CreateControls();
+  // Layout pixels (96 dpi) to device pixels.
+  int Scale(int pixels) const;
+  // Keyboard handling of a queued message (Tab, Enter, Escape); true when it was used up.
+  bool TranslateDialogKeys(MSG& msg);
+  void Dispatch(MSG& msg);
+  void PaintBackground(HDC dc);
+  void DrawPicture(const DRAWITEMSTRUCT& item);
+  void OnCommand(int itemId, int code);
+  void OnListSelectionChange(window::ControlId list);
+  void MakeDefaultButton(window::ControlId button);
+  void RefreshPointer();
+  // A transparent label draws only its text: the parent repaints what lies below it first.
+  void RepaintUnder(HWND control);
+  bool IsControl(HWND hwnd, window::ControlId id) const;
+  void Call(const std::function<void()>& handler);
+
+  HINSTANCE Resources_;
+  HWND Hwnd_ = nullptr;
+  std::array<HWND, window::kControlCount> Controls_{};
+  // The last selection reported to (or made by) the logic, per control; lists only.
+  std::array<int, window::kControlCount> LastSelection_{};
+  EventHandlers Handlers_;
+  int Dpi_ = 96;
+  bool Shown_ = false;
+  int ResizesWhileShowing_ = 0;
+  window::Pointer Pointer_ = window::Pointer::Default;
+  window::ControlId DefaultButton_ = window::ControlId::btnDone;
+  HWND LastFocus_ = nullptr;
+
+  HFONT Font_ = nullptr;
+  HFONT BoldFont_ = nullptr;
+  HFONT LinkFont_ = nullptr;
+  HBITMAP Background_ = nullptr;
+  HBITMAP Ship_ = nullptr;
+  HBITMAP Soldier_ = nullptr;
+  HICON BigIcon_ = nullptr;
+  HICON SmallIcon_ = nullptr;
+  HBRUSH BeyondBrush_ = nullptr;  // the client area beyond the background picture
+};
+
+}  // namespace corvanta::platform::win32

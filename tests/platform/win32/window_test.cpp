@@ -1,0 +1,673 @@
+// The real Win32 window with the real window logic, on savegame files in a temporary folder,
+// driven by the window messages a user's actions produce.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+#include "platform/win32/Win32Text.h"
+#include "platform/win32/Win32Window.h"
+#include "platform/win32/Win32WindowResources.h"
+#include "support/MemoryServices.h"
+#include "support/TempDir.h"
+#include "window/Layout.h"
+#include "window/frmCorvanta.h"
+
+namespace corvanta::platform::win32 {
+namespace {
+
+using window::ControlId;
+
+// A savegame: "ALIASNAME", seven skipped bytes and the display name in the header, the
+// limits record behind a "LIMITS" tag further on.
+constexpr std::size_t kAliasAt = 0;
+constexpr std::size_t kNameAt = kAliasAt + 16;
+constexpr std::size_t kTagAt = 1100;
+constexpr std::size_t kRecordAt = kTagAt + 6;
+constexpr std::size_t kShipsAt = kRecordAt + 10;
+constexpr std::size_t kSoldiersAt = kRecordAt + 12;
+constexpr std::size_t kSaveGameSize = 1200;
+
+void PutText(std::vector<std::uint8_t>& bytes, std::size_t at, const std::string& text) {
+  ASSERT_LE(at + text.size(), bytes.size());
+  for (std::size_t i = 0; i < text.size(); ++i) bytes[at + i] = static_cast<std::uint8_t>(text[i]);
+}
+
+void PutInt16(std::vector<std::uint8_t>& bytes, std::size_t at, std::int16_t value) {
+  const auto bits = static_cast<std::uint16_t>(value);
+  bytes.at(at) = static_cast<std::uint8_t>(bits & 0xFF);
+  bytes.at(at + 1) = static_cast<std::uint8_t>(bits >> 8);
+}
+
+// `name` in the file's 8-bit code page (Windows-1252 here).
+std::vector<std::uint8_t> SaveGame(const std::string& name, std::int16_t ships,
+                                   std::int16_t soldiers) {
+  std::vector<std::uint8_t> bytes(kSaveGameSize, 0);
+  PutText(bytes, kAliasAt, "ALIASNAMEskipped");
+  PutText(bytes, kNameAt, name);
+  PutText(bytes, kTagAt, "LIMITS");
+  for (std::size_t i = 0; i < 10; ++i) bytes[kRecordAt + i] = static_cast<std::uint8_t>(0xA0 + i);
+  PutInt16(bytes, kShipsAt, ships);
+  PutInt16(bytes, kSoldiersAt, soldiers);
+  return bytes;
+}
+
+std::string WindowText(HWND hwnd) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), (int)text.size())));
+  return Narrow(text);
+}
+
+std::string ClassOf(HWND hwnd) {
+  wchar_t name[64] = {};
+  GetClassNameW(hwnd, name, 64);
+  return Narrow(name);
+}
+
+// What a message box showed.
+struct Box {
+  std::string Text;
+  std::string Title;
+  HICON Icon = nullptr;
+  bool MainWindowVisible = false;
+};
+
+// Closes every message box of this thread with OK soon after it appears, and keeps what it
+// showed. Runs from a thread timer, which the box's own message loop dispatches.
+class BoxCatcher {
+ public:
+  BoxCatcher() {
+    Current_ = this;
+    Timer_ = SetTimer(nullptr, 0, 20, &Tick);
+  }
+  ~BoxCatcher() {
+    KillTimer(nullptr, Timer_);
+    Current_ = nullptr;
+  }
+  std::vector<Box> Boxes;
+
+ private:
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (Current_ != nullptr) EnumThreadWindows(GetCurrentThreadId(), &Found, 0);
+  }
+  static BOOL CALLBACK Found(HWND hwnd, LPARAM) {
+    BoxCatcher& self = *Current_;
+    if (ClassOf(hwnd) != "#32770" || !IsWindowVisible(hwnd) || self.Closed_.count(hwnd)) {
+      return TRUE;
+    }
+    Box box;
+    box.Title = WindowText(hwnd);
+    const HWND main = FindWindowW(L"CorvantaMainWindow", nullptr);
+    box.MainWindowVisible = main != nullptr && IsWindowVisible(main);
+    EnumChildWindows(
+        hwnd,
+        [](HWND child, LPARAM out) -> BOOL {
+          Box& box = *reinterpret_cast<Box*>(out);
+          if (ClassOf(child) != "Static") return TRUE;
+          if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+            box.Icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+          } else if (const std::string text = WindowText(child); !text.empty()) {
+            box.Text = text;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&box));
+    self.Boxes.push_back(box);
+    self.Closed_.insert(hwnd);
+    PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
+    return TRUE;
+  }
+
+  static inline BoxCatcher* Current_ = nullptr;
+  UINT_PTR Timer_ = 0;
+  std::set<HWND> Closed_;
+};
+
+// A hidden window whose posted message runs a test's probe: posted before a handler starts,
+// it runs where the handler lets pending events run.
+class Probe {
+ public:
+  explicit Probe(std::function<void()> action) : Action_(std::move(action)) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+      if (message == WM_APP) {
+        auto* self = reinterpret_cast<Probe*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (self != nullptr) {
+          ++self->Runs;
+          self->Action_();
+        }
+        return 0;
+      }
+      return DefWindowProcW(hwnd, message, wParam, lParam);
+    };
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"CorvantaTestProbe";
+    RegisterClassW(&wc);
+    Hwnd_ = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                            wc.hInstance, nullptr);
+    SetWindowLongPtrW(Hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  ~Probe() { DestroyWindow(Hwnd_); }
+  void Post() { PostMessageW(Hwnd_, WM_APP, 0, 0); }
+  int Runs = 0;
+
+ private:
+  std::function<void()> Action_;
+  HWND Hwnd_ = nullptr;
+};
+
+// The pointer the window asks for over a control, as on a mouse move there.
+HCURSOR PointerOver(HWND control) {
+  SetCursor(nullptr);
+  SendMessageW(control, WM_SETCURSOR, reinterpret_cast<WPARAM>(control),
+               MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  return GetCursor();
+}
+
+const std::string kGame = "ANNO 1503";
+const std::string kRoot = kGame + "\\SaveGame\\";
+
+class Win32WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Dir.WriteFile(kRoot + "Anna\\user.dat", "");
+    Dir.WriteFile(kRoot + "Anna\\a1.sav", SaveGame("Bay of Pearls", 25, 300));
+    Dir.WriteFile(kRoot + "Anna\\a2.sav", SaveGame("Atoll & Co", 12345, 0));
+    Dir.WriteFile(kRoot + "Bert\\user.dat", "");
+    Dir.WriteFile(kRoot + "Bert\\b1.sav", SaveGame("Cape \xDCtopia", 100, 200));
+    Dir.WriteFile(kRoot + "Leer\\user.dat", "");
+
+    const std::string key = window::kGameKey;
+    Registry.SetText(RegRoot::LocalMachine, key, "GAMEPATH", Dir.Join(kGame));
+    Registry.SetText(RegRoot::LocalMachine, key, "VERSION", "1.04");
+    Registry.SetText(RegRoot::LocalMachine, key, "LANGUAGE", "Deutsch");
+    Registry.SetText(RegRoot::CurrentUser, key, "AKTPLAYER", "Bert");
+  }
+
+  void TearDown() override {
+    Form.reset();
+    View.reset();
+    // The closed window's quit request would end the next test's message boxes at once.
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+  }
+
+  // Creates the window (with the artwork of `resources`) and runs its start-up.
+  bool Start(HINSTANCE resources = GetModuleHandleW(nullptr)) {
+    View = std::make_unique<Win32Window>(resources);
+    if (!View->Create()) {
+      ADD_FAILURE() << "the window could not be created";
+      return false;
+    }
+    Form = std::make_unique<window::frmCorvanta>(
+        *View, window::Services{NativeFileSystem(), Registry, Settings, Picker, Shell, ",",
+                                "https://corvanta.example.org/"});
+    EventHandlers handlers = HandlersOf(*Form);
+    // Count the clicks the window reports, then let the logic handle them.
+    handlers.lstProfiles_Click = [this, inner = handlers.lstProfiles_Click] {
+      ++ProfileClicks;
+      inner();
+    };
+    handlers.lstGames_Click = [this, inner = handlers.lstGames_Click] {
+      ++GameClicks;
+      inner();
+    };
+    return View->Start(std::move(handlers));
+  }
+
+  HWND Main() const { return View->Handle(); }
+  HWND Item(ControlId id) const { return View->Control(id); }
+  std::string TextOf(ControlId id) const { return WindowText(Item(id)); }
+
+  std::vector<std::string> Items(ControlId list) const {
+    std::vector<std::string> items;
+    const int count = (int)SendMessageW(Item(list), LB_GETCOUNT, 0, 0);
+    for (int i = 0; i < count; ++i) {
+      std::wstring text((std::size_t)SendMessageW(Item(list), LB_GETTEXTLEN, i, 0) + 1, L'\0');
+      text.resize((std::size_t)SendMessageW(Item(list), LB_GETTEXT, i, (LPARAM)text.data()));
+      items.push_back(Narrow(text));
+    }
+    return items;
+  }
+
+  int Selected(ControlId list) const { return (int)SendMessageW(Item(list), LB_GETCURSEL, 0, 0); }
+
+  std::string SelectedItem(ControlId list) const {
+    const int index = Selected(list);
+    return index < 0 ? std::string() : Items(list).at((std::size_t)index);
+  }
+
+  // A user's click on an item: the list selects it and notifies its parent.
+  void UserSelects(ControlId list, int index) {
+    SendMessageW(Item(list), LB_SETCURSEL, (WPARAM)index, 0);
+    SendMessageW(Main(), WM_COMMAND, MAKEWPARAM(DialogItemId(list), LBN_SELCHANGE),
+                 (LPARAM)Item(list));
+  }
+  void UserSelects(ControlId list, const std::string& text) {
+    const std::vector<std::string> items = Items(list);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (items[i] == text) return UserSelects(list, (int)i);
+    }
+    ADD_FAILURE() << "no item " << text;
+  }
+
+  // Typing into an edit field: everything in it selected, then one character after another.
+  void Type(ControlId field, const std::string& text) {
+    SetFocus(Item(field));
+    SendMessageW(Item(field), EM_SETSEL, 0, -1);
+    SendMessageW(Item(field), WM_CHAR, VK_BACK, 0);
+    for (wchar_t c : Wide(text)) SendMessageW(Item(field), WM_CHAR, c, 0);
+  }
+
+  void Press(ControlId button) { SendMessageW(Item(button), BM_CLICK, 0, 0); }
+
+  // A key pressed with the focus where it is; the window's message handling takes it.
+  void Key(WPARAM key) {
+    HWND target = GetFocus();
+    PostMessageW(target, WM_KEYDOWN, key, 1);
+    PostMessageW(target, WM_KEYUP, key, (LPARAM)0xC0000001);
+    View->ProcessPendingEvents();
+  }
+
+  std::vector<std::uint8_t> Bytes(const std::string& name) const {
+    return Dir.ReadFile(kRoot + name);
+  }
+
+  test::TempDir Dir;
+  test::MemoryRegistry Registry;
+  test::MemorySettings Settings;
+  test::ScriptedPicker Picker;
+  test::RecordingShell Shell;
+  std::unique_ptr<Win32Window> View;
+  std::unique_ptr<window::frmCorvanta> Form;
+  int ProfileClicks = 0;
+  int GameClicks = 0;
+};
+
+TEST_F(Win32WindowTest, StartUpShowsTheCurrentPlayersFirstSavegameInACentredWindow) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(IsWindowVisible(Main()));
+  EXPECT_EQ(WindowText(Main()), "Corvanta v1.00");
+  EXPECT_FALSE(IsIconic(Main()) || IsZoomed(Main()));
+  const LONG style = GetWindowLongW(Main(), GWL_STYLE);
+  EXPECT_TRUE(style & WS_THICKFRAME);
+  EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  RECT client{};
+  GetClientRect(Main(), &client);
+  EXPECT_EQ(client.right, MulDiv(window::Window().ClientWidth, dpi, 96));
+  EXPECT_EQ(client.bottom, MulDiv(window::Window().ClientHeight, dpi, 96));
+  RECT frame{};
+  GetWindowRect(Main(), &frame);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(Main(), MONITOR_DEFAULTTOPRIMARY), &monitor);
+  EXPECT_NEAR(frame.left + frame.right, monitor.rcWork.left + monitor.rcWork.right, 1);
+  EXPECT_NEAR(frame.top + frame.bottom, monitor.rcWork.top + monitor.rcWork.bottom, 1);
+
+  EXPECT_EQ(GetFocus(), Item(ControlId::btnDone));
+  EXPECT_EQ(TextOf(ControlId::lblANNOPath), Dir.Join(kGame) + "\\");
+  EXPECT_EQ(TextOf(ControlId::lblGAMESPath), Dir.Join(kRoot));
+  EXPECT_EQ(TextOf(ControlId::lblANNOVers), "1.04/Deutsch");
+  EXPECT_EQ(SelectedItem(ControlId::lstProfiles), "Bert");
+  EXPECT_EQ(Items(ControlId::lstGames), std::vector<std::string>{"Cape \xC3\x9Ctopia"});
+  EXPECT_EQ(Selected(ControlId::lstGames), 0);
+  EXPECT_EQ(TextOf(ControlId::lblGameInfo).rfind("Cape \xC3\x9Ctopia, b1.sav\r\n", 0), 0u)
+      << TextOf(ControlId::lblGameInfo);
+  EXPECT_EQ(TextOf(ControlId::lblNumShips), "(defined: 100)");
+  EXPECT_EQ(TextOf(ControlId::lblNumSoldiers), "(defined: 200)");
+  EXPECT_EQ(TextOf(ControlId::txtNumShips), "100");
+  EXPECT_EQ(TextOf(ControlId::txtNumSoldiers), "200");
+  EXPECT_EQ(TextOf(ControlId::Label3), "Number of ships:");
+  EXPECT_EQ(TextOf(ControlId::btnDone), "Done");
+  // The logic selected by program and ran the handlers itself; the window reported nothing.
+  EXPECT_EQ(ProfileClicks, 0);
+  EXPECT_EQ(GameClicks, 0);
+}
+
+TEST_F(Win32WindowTest, WithoutAGameFolderTheProgramEndsWithoutShowingTheWindow) {
+  Registry = test::MemoryRegistry();  // no GAMEPATH; nothing stored; the picker is cancelled
+  BoxCatcher boxes;
+  EXPECT_FALSE(Start());
+  EXPECT_EQ(View->Handle(), nullptr);
+  EXPECT_FALSE(View->Shown());
+  ASSERT_EQ(boxes.Boxes.size(), 1u);
+  EXPECT_EQ(boxes.Boxes[0].Text, "Sorry, can't work without this infos...");
+  EXPECT_EQ(boxes.Boxes[0].Title, "Corvanta v1.00");
+  EXPECT_EQ(boxes.Boxes[0].Icon, LoadIconW(nullptr, IDI_HAND));
+  EXPECT_FALSE(boxes.Boxes[0].MainWindowVisible);
+  EXPECT_TRUE(Settings.Values.empty());
+}
+
+TEST_F(Win32WindowTest, AUsersSelectionRunsTheClickHandlerOnceAProgramsSelectionNone) {
+  ASSERT_TRUE(Start());
+  UserSelects(ControlId::lstProfiles, "Anna");
+  EXPECT_EQ(ProfileClicks, 1);
+  EXPECT_EQ(Items(ControlId::lstGames), (std::vector<std::string>{"Atoll & Co", "Bay of Pearls"}));
+  EXPECT_EQ(Selected(ControlId::lstGames), 0);
+  EXPECT_EQ(TextOf(ControlId::lblNumShips), "(defined: 12,345)");
+  EXPECT_EQ(TextOf(ControlId::txtNumShips), "1234");  // the field holds four characters
+  EXPECT_EQ(TextOf(ControlId::lblNumSoldiers), "(defined: )");
+  EXPECT_EQ(TextOf(ControlId::txtNumSoldiers), "0");
+
+  // The list reports a click on the item already selected too: no change, no handler.
+  UserSelects(ControlId::lstProfiles, "Anna");
+  EXPECT_EQ(ProfileClicks, 1);
+
+  UserSelects(ControlId::lstGames, "Bay of Pearls");
+  EXPECT_EQ(GameClicks, 1);
+  EXPECT_EQ(TextOf(ControlId::lblGameInfo).rfind("Bay of Pearls, a1.sav\r\n", 0), 0u);
+  EXPECT_EQ(TextOf(ControlId::txtNumShips), "25");
+  EXPECT_EQ(TextOf(ControlId::txtNumSoldiers), "300");
+
+  // Selecting by program shows nothing new: the logic runs the handler when it wants one.
+  View->ListSetSelected(ControlId::lstGames, 0);
+  EXPECT_EQ(Selected(ControlId::lstGames), 0);
+  EXPECT_EQ(GameClicks, 1);
+  EXPECT_EQ(TextOf(ControlId::txtNumShips), "25");
+
+  // A profile without savegames empties the list and leaves the last savegame's details.
+  UserSelects(ControlId::lstProfiles, "Leer");
+  EXPECT_TRUE(Items(ControlId::lstGames).empty());
+  EXPECT_EQ(Selected(ControlId::lstGames), -1);
+  EXPECT_EQ(TextOf(ControlId::lblNumShips), "(defined: 25)");
+}
+
+TEST_F(Win32WindowTest, SaveWritesTheTypedLimitsIntoTheRecordAndConfirms) {
+  ASSERT_TRUE(Start());
+  UserSelects(ControlId::lstProfiles, "Anna");
+  UserSelects(ControlId::lstGames, "Bay of Pearls");
+  std::vector<std::uint8_t> expected = Bytes("Anna\\a1.sav");
+  Type(ControlId::txtNumShips, "40");
+  Type(ControlId::txtNumSoldiers, "0999");
+
+  BoxCatcher boxes;
+  Press(ControlId::btnSave);
+
+  PutInt16(expected, kShipsAt, 40);
+  PutInt16(expected, kSoldiersAt, 999);
+  EXPECT_EQ(Bytes("Anna\\a1.sav"), expected);
+  EXPECT_EQ(Bytes("Anna\\a2.sav"), SaveGame("Atoll & Co", 12345, 0));
+  ASSERT_EQ(boxes.Boxes.size(), 1u);
+  EXPECT_TRUE(boxes.Boxes[0].MainWindowVisible);
+  EXPECT_EQ(boxes.Boxes[0].Text,
+            "Number of ships and/or soldiers tweaked for \xC2\xBB Bay of Pearls\xC2\xAB...");
+  EXPECT_EQ(boxes.Boxes[0].Title, "Corvanta v1.00");
+  EXPECT_EQ(boxes.Boxes[0].Icon, LoadIconW(nullptr, IDI_ASTERISK));
+  EXPECT_EQ(TextOf(ControlId::lblNumShips), "(defined: 40)");
+  EXPECT_EQ(TextOf(ControlId::lblNumSoldiers), "(defined: 999)");
+  EXPECT_EQ(TextOf(ControlId::txtNumSoldiers), "0999");  // the typed text stays
+  EXPECT_NE(PointerOver(Item(ControlId::lstGames)), LoadCursorW(nullptr, IDC_WAIT));
+
+  // The same values again: nothing written, nothing said.
+  Press(ControlId::btnSave);
+  EXPECT_EQ(Bytes("Anna\\a1.sav"), expected);
+  EXPECT_EQ(boxes.Boxes.size(), 1u);
+}
+
+TEST_F(Win32WindowTest, AnInvalidLimitIsReportedAndTakesTheFocus) {
+  struct Case {
+    std::string Ships, Soldiers, Message;
+    ControlId Field;
+  };
+  const std::vector<Case> cases = {
+      {"1001", "5", "Invalid number of ships (0..1000 allowed)!", ControlId::txtNumShips},
+      {"9e99", "5", "Invalid number of ships (0..1000 allowed)!", ControlId::txtNumShips},
+      {"-1", "-1", "Invalid number of ships (0..1000 allowed)!", ControlId::txtNumShips},
+      {"12", "-1", "Invalid number of soldiers (0..1000 allowed)!", ControlId::txtNumSoldiers},
+  };
+  ASSERT_TRUE(Start());
+  const std::vector<std::uint8_t> before = Bytes("Bert\\b1.sav");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Ships + " / " + c.Soldiers);
+    Type(ControlId::txtNumShips, c.Ships);
+    Type(ControlId::txtNumSoldiers, c.Soldiers);
+    SetFocus(Item(ControlId::btnSave));
+    BoxCatcher boxes;
+    Press(ControlId::btnSave);
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_EQ(boxes.Boxes[0].Text, c.Message);
+    EXPECT_EQ(boxes.Boxes[0].Title, "Corvanta v1.00");
+    EXPECT_EQ(boxes.Boxes[0].Icon, LoadIconW(nullptr, IDI_EXCLAMATION));
+    EXPECT_EQ(GetFocus(), Item(c.Field));
+    EXPECT_EQ(Bytes("Bert\\b1.sav"), before);
+  }
+}
+
+TEST_F(Win32WindowTest, EditFieldsHoldFourCharactersTypedOrSet) {
+  struct Case {
+    bool Typed;
+    std::string Text, Shown;
+  };
+  const std::vector<Case> cases = {
+      {false, "12345", "1234"},
+      {false, "-1000", "-100"},
+      {false, "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\xA9", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F"},
+      {false, "7", "7"},
+      {true, "98765", "9876"},
+      {true,
+       "\xC3\xA4"
+       "bcde",
+       "\xC3\xA4"
+       "bcd"},
+  };
+  ASSERT_TRUE(Start());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    if (c.Typed) {
+      Type(ControlId::txtNumSoldiers, c.Text);
+    } else {
+      View->SetText(ControlId::txtNumSoldiers, c.Text);
+    }
+    EXPECT_EQ(TextOf(ControlId::txtNumSoldiers), c.Shown);
+    EXPECT_EQ(View->Text(ControlId::txtNumSoldiers), c.Shown);
+  }
+}
+
+TEST_F(Win32WindowTest, LabelsShowTheirTextLiterally) {
+  ASSERT_TRUE(Start());
+  const std::string text = "C:\\Spiele & Co\\\xE2\x82\xAC \xC3\xA4\\";
+  View->SetText(ControlId::lblGameInfo, text);
+  EXPECT_EQ(TextOf(ControlId::lblGameInfo), text);
+  EXPECT_EQ(View->Text(ControlId::lblGameInfo), text);
+  EXPECT_TRUE(GetWindowLongW(Item(ControlId::lblGameInfo), GWL_STYLE) & SS_NOPREFIX);
+}
+
+TEST_F(Win32WindowTest, TabWalksTheLayoutsOrderAndEnterPressesTheDefaultButton) {
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(GetFocus(), Item(ControlId::btnDone));
+  const std::vector<ControlId> order = {ControlId::lstProfiles,    ControlId::lstGames,
+                                        ControlId::btnSave,        ControlId::txtNumShips,
+                                        ControlId::txtNumSoldiers, ControlId::btnDone};
+  for (ControlId next : order) {
+    Key(VK_TAB);
+    EXPECT_EQ(GetFocus(), Item(next)) << window::Control(next).Name;
+  }
+
+  Key(VK_ESCAPE);
+  EXPECT_NE(View->Handle(), nullptr);
+
+  // Enter on the focused Save button saves; Enter anywhere else presses Done.
+  Type(ControlId::txtNumShips, "101");
+  SetFocus(Item(ControlId::btnSave));
+  {
+    BoxCatcher boxes;
+    Key(VK_RETURN);
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_EQ(boxes.Boxes[0].Icon, LoadIconW(nullptr, IDI_ASTERISK));
+  }
+  EXPECT_NE(View->Handle(), nullptr);
+  SetFocus(Item(ControlId::txtNumSoldiers));
+  Key(VK_RETURN);
+  EXPECT_EQ(View->Handle(), nullptr);
+}
+
+TEST_F(Win32WindowTest, TheCaptionFollowsTheWindowState) {
+  ASSERT_TRUE(Start());
+  ShowWindow(Main(), SW_MINIMIZE);
+  EXPECT_EQ(View->WindowStateFlag(), 1);
+  EXPECT_EQ(WindowText(Main()), "1503 Corvanta");
+  ShowWindow(Main(), SW_RESTORE);
+  EXPECT_EQ(View->WindowStateFlag(), 0);
+  EXPECT_EQ(WindowText(Main()), "Corvanta v1.00");
+}
+
+TEST_F(Win32WindowTest, TheHourglassShowsOverTheWholeWindowWhileASavegameIsRead) {
+  ASSERT_TRUE(Start());
+  const HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
+  std::vector<HCURSOR> seen;
+  Probe probe([&] {
+    for (ControlId id : {ControlId::lstGames, ControlId::lblCR, ControlId::txtNumShips}) {
+      seen.push_back(PointerOver(Item(id)));
+    }
+    seen.push_back(PointerOver(Main()));
+  });
+  UserSelects(ControlId::lstProfiles, "Anna");
+  probe.Post();
+  UserSelects(ControlId::lstGames, 1);
+  ASSERT_EQ(probe.Runs, 1);
+  EXPECT_EQ(seen, std::vector<HCURSOR>(4, wait));
+
+  EXPECT_EQ(PointerOver(Item(ControlId::lstGames)), LoadCursorW(nullptr, IDC_ARROW));
+  EXPECT_EQ(PointerOver(Item(ControlId::lblCR)), LoadCursorW(nullptr, IDC_HAND));
+}
+
+TEST_F(Win32WindowTest, TheCreditLineOpensTheMakersPage) {
+  ASSERT_TRUE(Start());
+  SendMessageW(Main(), WM_COMMAND, MAKEWPARAM(DialogItemId(ControlId::lblCR), STN_CLICKED),
+               (LPARAM)Item(ControlId::lblCR));
+  ASSERT_EQ(Shell.Requests.size(), 1u);
+  EXPECT_EQ(Shell.Requests[0].File, "https://corvanta.example.org/");
+}
+
+// corvanta.exe beside this test program's build, for its resources.
+std::filesystem::path ProgramPath() {
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  return std::filesystem::path(self).parent_path().parent_path() / "src" / "app" / "corvanta.exe";
+}
+
+class ProgramResources : public Win32WindowTest {
+ protected:
+  void SetUp() override {
+    Win32WindowTest::SetUp();
+    Module = LoadLibraryExW(ProgramPath().c_str(), nullptr,
+                            LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (Module == nullptr) GTEST_SKIP() << "corvanta.exe is not built: " << ProgramPath();
+  }
+  void TearDown() override {
+    Win32WindowTest::TearDown();
+    if (Module != nullptr) FreeLibrary(Module);
+  }
+  HMODULE Module = nullptr;
+};
+
+TEST_F(ProgramResources, HoldTheArtworkInItsSizesAndColourDepths) {
+  struct Case {
+    int Id, Width, Height, Bits;
+  };
+  for (const Case& c : std::vector<Case>{{IDB_CORVANTA_BACKGROUND, 640, 524, 8},
+                                         {IDB_CORVANTA_SHIP, 50, 50, 24},
+                                         {IDB_CORVANTA_SOLDIER, 50, 50, 24}}) {
+    SCOPED_TRACE(c.Id);
+    HANDLE bitmap =
+        LoadImageW(Module, MAKEINTRESOURCEW(c.Id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+    ASSERT_NE(bitmap, nullptr);
+    DIBSECTION dib{};
+    ASSERT_EQ(GetObjectW(bitmap, sizeof dib, &dib), (int)sizeof dib);
+    EXPECT_EQ(dib.dsBmih.biWidth, c.Width);
+    EXPECT_EQ(std::abs(dib.dsBmih.biHeight), c.Height);
+    EXPECT_EQ(dib.dsBmih.biBitCount, c.Bits);
+    DeleteObject(bitmap);
+  }
+
+  // The icon group: a 6-byte header, then 14 bytes per image, width and height first.
+  constexpr std::size_t kCountAt = 4, kEntriesAt = 6, kEntrySize = 14;
+  HRSRC group = FindResourceW(Module, MAKEINTRESOURCEW(IDI_CORVANTA_ANCHOR), RT_GROUP_ICON);
+  ASSERT_NE(group, nullptr);
+  const auto* bytes = static_cast<const std::uint8_t*>(LockResource(LoadResource(Module, group)));
+  const std::size_t size = SizeofResource(Module, group);
+  ASSERT_GE(size, kEntriesAt);
+  const std::size_t count = bytes[kCountAt] | (bytes[kCountAt + 1] << 8);
+  ASSERT_GE(size, kEntriesAt + count * kEntrySize);
+  std::set<int> sizes;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t* entry = bytes + kEntriesAt + i * kEntrySize;
+    EXPECT_EQ(entry[0], entry[1]);
+    sizes.insert(entry[0]);
+  }
+  EXPECT_EQ(sizes, (std::set<int>{32, 48}));
+
+  HRSRC manifest = FindResourceW(Module, MAKEINTRESOURCEW(1), RT_MANIFEST);
+  ASSERT_NE(manifest, nullptr);
+  const std::string text(static_cast<const char*>(LockResource(LoadResource(Module, manifest))),
+                         SizeofResource(Module, manifest));
+  EXPECT_NE(text.find("Microsoft.Windows.Common-Controls"), std::string::npos);
+}
+
+// The window's pixels as the screen shows them, and the background picture's own.
+COLORREF ScreenPixel(HWND hwnd, int x, int y) {
+  HDC dc = GetDC(hwnd);
+  const COLORREF colour = GetPixel(dc, x, y);
+  ReleaseDC(hwnd, dc);
+  return colour;
+}
+
+TEST_F(ProgramResources, TheBackgroundLiesAtItsNaturalSizeBehindTransparentLabels) {
+  ASSERT_TRUE(Start(Module));
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  if (dpi != 96) GTEST_SKIP() << "pixels are compared at 96 dpi, the screen has " << dpi;
+
+  HBITMAP background = static_cast<HBITMAP>(LoadImageW(
+      Module, MAKEINTRESOURCEW(IDB_CORVANTA_BACKGROUND), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  ASSERT_NE(background, nullptr);
+  HDC picture = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(picture, background);
+
+  // Enlarged beyond the picture: its pixels stay where they were, one colour lies beyond.
+  RECT frame{0, 0, 700, 600};
+  AdjustWindowRectEx(&frame, GetWindowLongW(Main(), GWL_STYLE), FALSE, 0);
+  SetWindowPos(Main(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER);
+  RedrawWindow(Main(), nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  struct Point {
+    int X, Y;
+  };
+  for (const Point p : std::vector<Point>{{0, 0}, {5, 200}, {639, 523}, {620, 100}, {300, 450}}) {
+    EXPECT_EQ(ScreenPixel(Main(), p.X, p.Y), GetPixel(picture, p.X, p.Y)) << p.X << "," << p.Y;
+  }
+  const COLORREF beyond = ScreenPixel(Main(), 650, 10);
+  EXPECT_EQ(ScreenPixel(Main(), 699, 599), beyond);
+  EXPECT_EQ(ScreenPixel(Main(), 10, 560), beyond);
+
+  // Inside a label's box but away from its text the picture shows, also after a new text.
+  const window::ControlSpec& info = window::Control(ControlId::lblGameInfo);
+  View->SetText(ControlId::lblGameInfo, "x");
+  View->SetText(ControlId::lblGameInfo, "");
+  for (const Point p :
+       std::vector<Point>{{info.Left + 2, info.Top + 3},
+                          {info.Left + info.Width - 2, info.Top + info.Height - 2}}) {
+    EXPECT_EQ(ScreenPixel(Main(), p.X, p.Y), GetPixel(picture, p.X, p.Y)) << p.X << "," << p.Y;
+  }
+  SelectObject(picture, old);
+  DeleteDC(picture);
+  DeleteObject(background);
+}
+
+}  // namespace
+}  // namespace corvanta::platform::win32
