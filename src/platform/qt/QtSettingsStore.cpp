@@ -28,7 +28,13 @@ std::string QtSettingsStore::Read(const std::string& app, const std::string& sec
   QSettings settings(FilePath(app), QSettings::IniFormat);
   const QString path = ValuePath(section, key);
   if (!settings.contains(path)) return fallback;
-  return settings.value(path).toString().toStdString();
+  const QVariant value = settings.value(path);
+  // QSettings writes a text with a comma in quotes; one typed into the file by hand without
+  // them reads back as a list of its parts, which would otherwise come out as empty text.
+  if (value.typeId() == QMetaType::QStringList) {
+    return value.toStringList().join(QStringLiteral(", ")).toStdString();
+  }
+  return value.toString().toStdString();
 }
 
 void QtSettingsStore::Write(const std::string& app, const std::string& section,

@@ -61,6 +61,15 @@ TEST_F(QtSettingsStoreTest, ValuesComeBackExactly) {
   }
 }
 
+TEST_F(QtSettingsStoreTest, HandEditedValuesAreReadAsTyped) {
+  Dir.WriteFile("config\\Corvanta\\Corvanta.ini",
+                std::string("[Settings]\n"
+                            "ANNOPath=C:\\\\Spiele\\\\Anno, Gold\\\\\n"
+                            "GAMESPath=D:\\\\Saves\\\\\n"));
+  EXPECT_EQ(Store.Read("Corvanta", "Settings", "ANNOPath", "fallback"), "C:\\Spiele\\Anno, Gold\\");
+  EXPECT_EQ(Store.Read("Corvanta", "Settings", "GAMESPath", "fallback"), "D:\\Saves\\");
+}
+
 TEST_F(QtSettingsStoreTest, ApplicationsSectionsAndKeysAreKeptApart) {
   Store.Write("Corvanta", "Settings", "ANNOPath", "one");
   Store.Write("Corvanta", "Other", "ANNOPath", "two");
