@@ -485,6 +485,45 @@ TEST_F(Win32WindowTest, LabelsShowTheirTextLiterally) {
   EXPECT_TRUE(GetWindowLongW(Item(ControlId::lblGameInfo), GWL_STYLE) & SS_NOPREFIX);
 }
 
+TEST_F(Win32WindowTest, EveryControlHasTheLayoutsFont) {
+  ASSERT_TRUE(Start());
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  const window::WindowSpec& layout = window::Window();
+  // The layout's face where the system has it, else the system's dialog font.
+  LOGFONTW query{};
+  query.lfCharSet = DEFAULT_CHARSET;
+  wcsncpy(query.lfFaceName, Wide(layout.FontFace).c_str(), LF_FACESIZE - 1);
+  bool installed = false;
+  screen = GetDC(nullptr);
+  EnumFontFamiliesExW(
+      screen, &query,
+      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
+        *reinterpret_cast<bool*>(found) = true;
+        return 0;
+      },
+      reinterpret_cast<LPARAM>(&installed), 0);
+  ReleaseDC(nullptr, screen);
+  LOGFONTW dialog{};
+  GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof dialog, &dialog);
+  const std::string face = installed ? std::string(layout.FontFace) : Narrow(dialog.lfFaceName);
+
+  for (const window::ControlSpec& spec : window::Controls()) {
+    SCOPED_TRACE(std::string(spec.Name));
+    const HFONT font = reinterpret_cast<HFONT>(SendMessageW(Item(spec.Id), WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    LOGFONTW shown{};
+    ASSERT_NE(GetObjectW(font, sizeof shown, &shown), 0);
+    EXPECT_EQ(Narrow(shown.lfFaceName), face);
+    EXPECT_EQ(shown.lfHeight, -MulDiv(825, dpi, 7200));  // 8.25 pt: 11 px at 96 dpi
+    const bool bold = spec.Font != window::FontStyle::Window;
+    EXPECT_EQ(shown.lfWeight, bold ? layout.BoldWeight : layout.FontWeight);
+    EXPECT_EQ(shown.lfUnderline != 0, spec.Font == window::FontStyle::BoldUnderlined);
+    EXPECT_FALSE(shown.lfItalic || shown.lfStrikeOut);
+  }
+}
+
 TEST_F(Win32WindowTest, TabWalksTheLayoutsOrderAndEnterPressesTheDefaultButton) {
   ASSERT_TRUE(Start());
   ASSERT_EQ(GetFocus(), Item(ControlId::btnDone));
@@ -655,15 +694,17 @@ TEST_F(ProgramResources, TheBackgroundLiesAtItsNaturalSizeBehindTransparentLabel
   EXPECT_EQ(ScreenPixel(Main(), 699, 599), beyond);
   EXPECT_EQ(ScreenPixel(Main(), 10, 560), beyond);
 
-  // Inside a label's box but away from its text the picture shows, also after a new text.
+  // A label's box shows the picture wherever its text is not, also where an earlier text was.
   const window::ControlSpec& info = window::Control(ControlId::lblGameInfo);
-  View->SetText(ControlId::lblGameInfo, "x");
+  View->SetText(ControlId::lblGameInfo, std::string(200, '#'));
   View->SetText(ControlId::lblGameInfo, "");
-  for (const Point p :
-       std::vector<Point>{{info.Left + 2, info.Top + 3},
-                          {info.Left + info.Width - 2, info.Top + info.Height - 2}}) {
-    EXPECT_EQ(ScreenPixel(Main(), p.X, p.Y), GetPixel(picture, p.X, p.Y)) << p.X << "," << p.Y;
+  int differing = 0;
+  for (int y = info.Top; y < info.Top + info.Height; y += 3) {
+    for (int x = info.Left; x < info.Left + info.Width; ++x) {
+      differing += ScreenPixel(Main(), x, y) != GetPixel(picture, x, y);
+    }
   }
+  EXPECT_EQ(differing, 0);
   SelectObject(picture, old);
   DeleteDC(picture);
   DeleteObject(background);
