@@ -13,7 +13,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "platform/qt/QtFonts.h"
 
