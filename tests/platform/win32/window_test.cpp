@@ -583,10 +583,11 @@ TEST_F(Win32WindowTest, TheHourglassShowsOverTheWholeWindowWhileASavegameIsRead)
   EXPECT_EQ(PointerOver(Item(ControlId::lblCR)), LoadCursorW(nullptr, IDC_HAND));
 }
 
-TEST_F(Win32WindowTest, TheCreditLineOpensTheMakersPage) {
+TEST_F(Win32WindowTest, AClickOnTheCreditLineOpensTheMakersPage) {
   ASSERT_TRUE(Start());
-  SendMessageW(Main(), WM_COMMAND, MAKEWPARAM(DialogItemId(ControlId::lblCR), STN_CLICKED),
-               (LPARAM)Item(ControlId::lblCR));
+  const HWND credit = Item(ControlId::lblCR);
+  SendMessageW(credit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  SendMessageW(credit, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
   ASSERT_EQ(Shell.Requests.size(), 1u);
   EXPECT_EQ(Shell.Requests[0].File, "https://corvanta.example.org/");
 }
