@@ -75,6 +75,8 @@ run_headless_with_screenshot() {
     kill "$pid" 2>/dev/null || true
   fi
   wait "$pid" 2>/dev/null || true
+  # A script may define stop_program to end what the program left running.
+  if declare -F stop_program >/dev/null; then stop_program; fi
   stop_xvfb
   return "$status"
 }
