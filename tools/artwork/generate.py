@@ -220,7 +220,7 @@ def fractal_noise(width, height, cells_and_weights, rng):
 # The stone wall
 
 
-SAND = (136.0, 99.0, 62.0)        # mid-dark warm sandstone: white and yellow text stay readable
+SAND = (142.0, 102.0, 52.0)        # mid-dark warm sandstone: white and yellow text stay readable
 MORTAR = (74.0, 58.0, 43.0)
 
 
