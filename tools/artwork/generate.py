@@ -5,6 +5,7 @@ anchor icon, as BMP/ICO for the Windows program and PNG for Linux.
 Standard library only and fixed seeds, so running it again gives byte-identical files:
 
     python3 tools/artwork/generate.py [output folder]     (default: resources/)
+    python3 tools/artwork/generate.py --check             (are the files in resources/ current?)
 """
 
 import math
@@ -649,32 +650,82 @@ def icon_image(size):
 # ---------------------------------------------------------------------------------------------
 
 
-def write(folder, name, data):
-    path = os.path.join(folder, name)
-    with open(path, "wb") as f:
-        f.write(data)
-    print("wrote", path, len(data), "bytes")
+def png_content(data):
+    """A PNG's chunks with the image data decompressed: two encoders (zlib versions) may
+    compress the same picture differently."""
+    chunks, pos = [], 8
+    idat = b""
+    while pos + 8 <= len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IDAT":
+            idat += body
+        else:
+            chunks.append((kind, body))
+        pos += 12 + length
+    try:
+        pixels = zlib.decompress(idat)
+    except zlib.error:
+        pixels = None
+    return data[:8], chunks, pixels
+
+
+def same_file(name, old, new):
+    if name.endswith(".png"):
+        return png_content(old) == png_content(new)
+    return old == new
+
+
+def artwork():
+    """Every file of the artwork, by name."""
+    files = {}
+    width, height, palette, indices = background()
+    files["background.bmp"] = bmp8(width, height, palette, indices)
+    files["background.png"] = png_indexed(width, height, palette, indices)
+    for name, draw in (("ship", ship), ("soldier", soldier)):
+        size, rgb = draw()
+        files[name + ".bmp"] = bmp24(size, size, rgb)
+        files[name + ".png"] = png_rgb(size, size, rgb)
+    files["anchor.ico"] = ico8([icon_image(32), icon_image(48)])
+    for size in (32, 48, 256):
+        files["anchor-%d.png" % size] = png_rgba(size, size, anchor(size, 4 if size < 256 else 2))
+    return files
 
 
 def main():
+    args = sys.argv[1:]
+    check = "--check" in args
+    args = [a for a in args if a != "--check"]
     here = os.path.dirname(os.path.abspath(__file__))
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "resources")
+    folder = args[0] if args else os.path.join(here, "..", "..", "resources")
+
+    files = artwork()
+    if check:
+        # The committed files must be what this generator draws.
+        stale = []
+        for name, data in sorted(files.items()):
+            path = os.path.join(folder, name)
+            try:
+                with open(path, "rb") as f:
+                    same = same_file(name, f.read(), data)
+            except OSError:
+                same = False
+            if not same:
+                stale.append(name)
+        if stale:
+            print("artwork out of date (run tools/artwork/generate.py):", " ".join(stale))
+            return 1
+        print("artwork up to date:", len(files), "files")
+        return 0
+
     os.makedirs(folder, exist_ok=True)
-
-    width, height, palette, indices = background()
-    write(folder, "background.bmp", bmp8(width, height, palette, indices))
-    write(folder, "background.png", png_indexed(width, height, palette, indices))
-
-    for name, draw in (("ship", ship), ("soldier", soldier)):
-        size, rgb = draw()
-        write(folder, name + ".bmp", bmp24(size, size, rgb))
-        write(folder, name + ".png", png_rgb(size, size, rgb))
-
-    write(folder, "anchor.ico", ico8([icon_image(32), icon_image(48)]))
-    for size in (32, 48, 256):
-        write(folder, "anchor-%d.png" % size, png_rgba(size, size, anchor(size,
-                                                                          4 if size < 256 else 2)))
+    for name, data in sorted(files.items()):
+        path = os.path.join(folder, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        print("wrote", path, len(data), "bytes")
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
