@@ -8,6 +8,10 @@
 #include "platform/Text.h"
 #include "support/TempDir.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace corvanta::platform {
 namespace {
 
@@ -50,6 +54,10 @@ TEST(Locale, ThousandsSeparatorOfTheUsersNumbers) {
     GTEST_SKIP() << "localedef cannot build locales here";
   }
   Variable path("LOCPATH", dir.Path());
+#if defined(__SANITIZE_ADDRESS__)
+  // glibc's newlocale keeps its copy of LOCPATH; that is the C library's, not ours.
+  __lsan::ScopedDisabler glibcKeepsLocpath;
+#endif
   {
     Variable all("LC_ALL", "xx_DE.UTF-8");
     EXPECT_EQ(ThousandsSeparator(), ".");
