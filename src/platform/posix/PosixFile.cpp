@@ -47,8 +47,8 @@ class PosixFile final : public IFile {
     got = 0;
     if (Fd_ < 0) return false;
     while (got < out.size()) {
-      const ssize_t n = pread(Fd_, out.data() + got, out.size() - got,
-                              static_cast<off_t>(offset + got));
+      const ssize_t n =
+          pread(Fd_, out.data() + got, out.size() - got, static_cast<off_t>(offset + got));
       if (n < 0) {
         if (errno == EINTR) continue;
         return false;
@@ -63,8 +63,8 @@ class PosixFile final : public IFile {
     if (Fd_ < 0) return false;
     std::size_t done = 0;
     while (done < data.size()) {
-      const ssize_t n = pwrite(Fd_, data.data() + done, data.size() - done,
-                               static_cast<off_t>(offset + done));
+      const ssize_t n =
+          pwrite(Fd_, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
       if (n < 0) {
         if (errno == EINTR) continue;
         return false;
