@@ -1,5 +1,11 @@
 #include "BenchData.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -12,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kLayoutVersion = "corvanta bench data 1";
+constexpr const char* kLayoutVersion = "corvanta bench data 2";
 constexpr std::string_view kTag = "LIMITS";
 
 // splitmix64: fast, deterministic filler so every run measures the same bytes.
@@ -71,14 +77,20 @@ std::string ProgramPath(const fs::path& native) {
   return native.string();
 }
 
+std::vector<std::uint8_t> BigSaveGame() {
+  return SaveGame(kBigSize, "Big Game", kBigTagAt, kBigShips, kBigSoldiers, 1);
+}
+
 }  // namespace
 
 bool PrepareBenchData(const fs::path& root, BenchData& data, std::string& error) {
   const fs::path profile = root / "Game" / "SaveGame" / kProfileName;
-  data.BigSaveNative = root / "big.sav";
+  data.BigSaveNative[kWritten] = root / "big.sav";
+  data.BigSaveNative[kReadBack] = root / "big-read-back.sav";
   data.SaveTargetNative = root / "save.sav";
   data.ProfileNative = profile;
-  data.BigSave = ProgramPath(root) + "\\big.sav";
+  data.BigSave[kWritten] = ProgramPath(root) + "\\big.sav";
+  data.BigSave[kReadBack] = ProgramPath(root) + "\\big-read-back.sav";
   data.SaveTarget = ProgramPath(root) + "\\save.sav";
   data.GameFolder = ProgramPath(root) + "\\Game";
   data.ProfileFolder = data.GameFolder + "\\SaveGame\\" + kProfileName + "\\";
@@ -97,9 +109,7 @@ bool PrepareBenchData(const fs::path& root, BenchData& data, std::string& error)
     error = "cannot create " + profile.string() + ": " + ec.message();
     return false;
   }
-  const auto big = SaveGame(kBigSize, "Big Game", kBigTagAt, kBigShips, kBigSoldiers, 1);
-  if (!WriteFile(data.BigSaveNative, big) || !WriteFile(data.SaveTargetNative, big) ||
-      !WriteFile(profile / "user.dat", {})) {
+  if (!WriteFile(data.SaveTargetNative, BigSaveGame()) || !WriteFile(profile / "user.dat", {})) {
     error = "cannot write the 64 MiB savegames below " + root.string();
     return false;
   }
@@ -123,6 +133,61 @@ bool PrepareBenchData(const fs::path& root, BenchData& data, std::string& error)
     return false;
   }
   return true;
+}
+
+bool PrepareCacheStates(const BenchData& data, std::string& error) {
+  const auto big = BigSaveGame();
+  for (const fs::path& file : data.BigSaveNative) {
+    if (!WriteFile(file, big)) {
+      error = "cannot write " + file.string();
+      return false;
+    }
+  }
+  const int fd = open(data.BigSaveNative[kReadBack].c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot open " + data.BigSaveNative[kReadBack].string();
+    return false;
+  }
+  // Written pages must reach the disk before the cache lets go of them.
+  fdatasync(fd);
+  posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  std::vector<char> chunk(1u << 20);
+  while (read(fd, chunk.data(), chunk.size()) > 0) {
+  }
+  close(fd);
+  return true;
+}
+
+double LargeFolioShare(const fs::path& file) {
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  fstat(fd, &st);
+  const auto size = static_cast<std::size_t>(st.st_size);
+  void* map = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+  close(fd);
+  if (map == MAP_FAILED) return -1;
+  volatile std::uint8_t sink = 0;
+  for (std::size_t i = 0; i < size; i += 4096)
+    sink = sink + static_cast<const std::uint8_t*>(map)[i];
+  // The mapping's block in smaps starts with its address range.
+  char start[32];
+  std::snprintf(start, sizeof start, "%lx-", reinterpret_cast<unsigned long>(map));
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  bool inside = false;
+  double share = -1;
+  while (std::getline(smaps, line)) {
+    if (line.find('-') != std::string::npos && line.find(' ') != std::string::npos &&
+        std::isxdigit(static_cast<unsigned char>(line[0])) && line.find(':') > line.find(' ')) {
+      inside = line.rfind(start, 0) == 0;
+    } else if (inside && line.rfind("FilePmdMapped:", 0) == 0) {
+      share = std::stod(line.substr(14)) * 1024 / static_cast<double>(size);
+      break;
+    }
+  }
+  munmap(map, size);
+  return share;
 }
 
 }  // namespace corvanta::bench

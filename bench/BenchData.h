@@ -1,6 +1,11 @@
 // The files the benchmarks work on, made once below a data folder and reused while their
 // layout version matches: a 64 MiB savegame with its record in the last MiB (and a copy that
 // the save benchmarks write to), and a profile of 1025 savegames of 1 MiB each.
+//
+// How fast a file maps depends on how the page cache holds it: a file just written sits in
+// large folios that map 2 MiB at a time, one read back from disk mostly in 4 KiB pages, each
+// of which costs a fault of its own (on this VM, several microseconds). So the 64 MiB savegame
+// is measured in both states, as two files put into them at every start.
 #pragma once
 
 #include <cstdint>
@@ -17,11 +22,13 @@ inline constexpr const char* kProfileName = "Bench";
 inline constexpr std::int16_t kBigShips = 100;
 inline constexpr std::int16_t kBigSoldiers = 200;
 
+enum CacheState { kWritten = 0, kReadBack = 1 };
+
 struct BenchData {
   // Program paths (the native folder followed by "\name" parts, as the POSIX backend reads
-  // them) and the same files as native paths for the reference measurements.
-  std::string BigSave;
-  std::filesystem::path BigSaveNative;
+  // them) and the same files as native paths for the reference measurements, by CacheState.
+  std::string BigSave[2];
+  std::filesystem::path BigSaveNative[2];
   std::string SaveTarget;  // a copy of BigSave that the save benchmarks change
   std::filesystem::path SaveTargetNative;
   std::string GameFolder;     // installation folder; its SaveGame\Bench is the profile
@@ -31,5 +38,13 @@ struct BenchData {
 
 // Makes (or finds) the files below `root`; false with a reason when they cannot be made.
 bool PrepareBenchData(const std::filesystem::path& root, BenchData& data, std::string& error);
+
+// Puts the two 64 MiB savegames into their cache states: the first written anew, the second
+// dropped from the page cache and read back once with read().
+bool PrepareCacheStates(const BenchData& data, std::string& error);
+
+// How much of a file one mapping of it shows through 2 MiB page-table entries (smaps'
+// FilePmdMapped over its size), or a negative value when that cannot be told.
+double LargeFolioShare(const std::filesystem::path& file);
 
 }  // namespace corvanta::bench

@@ -51,10 +51,12 @@ BenchData gData;
 
 // --- Reading the limits of a 64 MiB savegame --------------------------------------------------
 
+// The argument of the 64 MiB benchmarks is the CacheState of the file they read.
 void BM_ReadLimits(benchmark::State& state) {
   auto& files = corvanta::platform::NativeFileSystem();
+  const std::string path = gData.BigSave[state.range(0)];
   for (auto _ : state) {
-    const sg::ReadResult result = sg::ReadLimits(files, gData.BigSave);
+    const sg::ReadResult result = sg::ReadLimits(files, path);
     if (result.Outcome != sg::ReadOutcome::Found ||
         result.Offset != corvanta::bench::kBigTagAt + kTag.size()) {
       state.SkipWithError("ReadLimits did not find the record where it lies");
@@ -95,7 +97,7 @@ std::optional<std::uint64_t> FloorSearch(const char* path, std::vector<char>& bu
 
 void BM_ReadFloor(benchmark::State& state) {
   std::vector<char> buffer(kChunk + kTag.size());
-  const std::string path = gData.BigSaveNative.string();
+  const std::string path = gData.BigSaveNative[state.range(0)].string();
   for (auto _ : state) {
     const auto at = FloorSearch(path.c_str(), buffer);
     if (at != corvanta::bench::kBigTagAt) {
@@ -126,7 +128,7 @@ int RunGrep(const std::string& path) {
 }
 
 void BM_Grep(benchmark::State& state) {
-  const std::string path = gData.BigSaveNative.string();
+  const std::string path = gData.BigSaveNative[state.range(0)].string();
   for (auto _ : state) {
     if (RunGrep(path) != 0) {
       state.SkipWithError("grep did not find the tag");
@@ -306,9 +308,9 @@ void BM_SaveUnchanged(benchmark::State& state) {
       (before.tv_sec != after.tv_sec || before.tv_nsec != after.tv_nsec) ? 1 : 0;
 }
 
-BENCHMARK(BM_ReadLimits)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadFloor)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Grep)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLimits)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFloor)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Grep)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetSaveGames)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanFloor)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetSaveGamesExactFirst)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -331,7 +333,7 @@ long StatusKb(const char* key) {
 
 // Growth of the resident set over the process's size before one ReadLimits of the big file:
 // VmHWM after resetting it, else the growth of ru_maxrss (measured before anything large ran).
-long ReadLimitsPeakKb(bool& exact) {
+long ReadLimitsPeakKb(const std::string& path, bool& exact) {
   const long before = StatusKb("VmRSS");
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -339,7 +341,7 @@ long ReadLimitsPeakKb(bool& exact) {
   std::ofstream reset("/proc/self/clear_refs");
   reset << "5" << std::flush;
   exact = reset.good();
-  sg::ReadLimits(corvanta::platform::NativeFileSystem(), gData.BigSave);
+  sg::ReadLimits(corvanta::platform::NativeFileSystem(), path);
   if (exact) return StatusKb("VmHWM") - before;
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss - maxBefore;
@@ -360,7 +362,8 @@ class RatioReporter final : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations <= 0) continue;
-      Measure& measure = Measures[run.run_name.function_name];
+      const auto& name = run.run_name;
+      Measure& measure = Measures[name.function_name + (name.args.empty() ? "" : "/" + name.args)];
       measure.Seconds.push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
       for (const auto& [name, counter] : run.counters) measure.Counters[name].push_back(counter);
     }
@@ -392,7 +395,7 @@ void Row(const char* what, std::optional<double> value, const char* unit, const 
          std::optional<bool> pass) {
   char shown[32] = "n/a";
   if (value) std::snprintf(shown, sizeof shown, "%.3g%s", *value, unit);
-  std::printf("%-44s %12s   %-18s %s\n", what, shown, target,
+  std::printf("%-52s %12s   %-18s %s\n", what, shown, target,
               !value || !pass ? "-" : (*pass ? "PASS" : "MISS"));
 }
 
@@ -401,13 +404,18 @@ std::optional<double> Ratio(std::optional<double> a, std::optional<double> b) {
   return *a / *b;
 }
 
-void PrintRatios(const RatioReporter& r, long peakKb, bool exactPeak) {
+void PrintRatios(const RatioReporter& r, long peakKb, bool exactPeak, const double folios[2]) {
   const auto ms = [](std::optional<double> s) {
     return s ? std::optional<double>(*s * 1e3) : std::nullopt;
   };
-  const auto readLimits = r.Time("BM_ReadLimits");
-  const auto readFloor = r.Time("BM_ReadFloor");
-  const auto grep = r.Time("BM_Grep");
+  const char* states[2] = {"as written", "read back"};
+  std::optional<double> readLimits[2], readFloor[2], grep[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string arg = "/" + std::to_string(i);
+    readLimits[i] = r.Time("BM_ReadLimits" + arg);
+    readFloor[i] = r.Time("BM_ReadFloor" + arg);
+    grep[i] = r.Time("BM_Grep" + arg);
+  }
   const auto scan = r.Time("BM_GetSaveGames");
   const auto scanFloor = r.Time("BM_ScanFloor");
   const auto sortFill = r.Time("BM_SortAndFill");
@@ -418,10 +426,16 @@ void PrintRatios(const RatioReporter& r, long peakKb, bool exactPeak) {
 
   const double sizeMiB = static_cast<double>(corvanta::bench::kBigSize) / (1 << 20);
   const double peakMiB = static_cast<double>(peakKb) / 1024;
+  char what[96];
   std::printf("\nMedians of the repetitions, wall time per operation:\n");
-  Row("ReadLimits, 64 MiB savegame", ms(readLimits), " ms", "", std::nullopt);
-  Row("  page-cache floor (1 MiB reads + memmem)", ms(readFloor), " ms", "", std::nullopt);
-  Row("  grep -c -F LIMITS", ms(grep), " ms", "", std::nullopt);
+  for (int i = 0; i < 2; ++i) {
+    std::snprintf(what, sizeof what, "64 MiB savegame %s (%.0f%% in 2 MiB folios):", states[i],
+                  folios[i] * 100);
+    std::printf("%s\n", what);
+    Row("  ReadLimits", ms(readLimits[i]), " ms", "", std::nullopt);
+    Row("  page-cache floor (1 MiB reads + memmem)", ms(readFloor[i]), " ms", "", std::nullopt);
+    Row("  grep -c -F LIMITS", ms(grep[i]), " ms", "", std::nullopt);
+  }
   Row("GetSaveGames path, 1025 x 1 MiB", ms(scan), " ms", "", std::nullopt);
   Row("  floor (readdir; open, fstat, read 1 KiB, close)", ms(scanFloor), " ms", "", std::nullopt);
   Row("  sort + list fill", ms(sortFill), " ms", "", std::nullopt);
@@ -430,11 +444,15 @@ void PrintRatios(const RatioReporter& r, long peakKb, bool exactPeak) {
   Row("SaveLimits changed (64 MiB, with fsync)", ms(changed), " ms", "", std::nullopt);
   Row("SaveLimits unchanged (64 MiB)", ms(unchanged), " ms", "", std::nullopt);
 
-  std::printf("\n%-44s %12s   %-18s %s\n", "Ratio", "measured", "target", "result");
-  const auto toFloor = Ratio(readLimits, readFloor);
-  Row("ReadLimits / page-cache floor", toFloor, "x", "<= 1.25x", toFloor && *toFloor <= 1.25);
-  const auto toGrep = Ratio(readLimits, grep);
-  Row("ReadLimits / grep", toGrep, "x", "< 1x", toGrep && *toGrep < 1.0);
+  std::printf("\n%-52s %12s   %-18s %s\n", "Ratio", "measured", "target", "result");
+  for (int i = 0; i < 2; ++i) {
+    const auto toFloor = Ratio(readLimits[i], readFloor[i]);
+    std::snprintf(what, sizeof what, "ReadLimits / page-cache floor, %s", states[i]);
+    Row(what, toFloor, "x", "<= 1.25x", toFloor && *toFloor <= 1.25);
+    const auto toGrep = Ratio(readLimits[i], grep[i]);
+    std::snprintf(what, sizeof what, "ReadLimits / grep, %s", states[i]);
+    Row(what, toGrep, "x", "< 1x", toGrep && *toGrep < 1.0);
+  }
   char peakTarget[32];
   std::snprintf(peakTarget, sizeof peakTarget, "<= %.0f MiB", sizeMiB + 16);
   Row(exactPeak ? "ReadLimits peak memory (VmHWM growth)"
@@ -481,12 +499,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
+  if (!corvanta::bench::PrepareCacheStates(gData, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
   bool exactPeak = false;
-  const long peakKb = ReadLimitsPeakKb(exactPeak);
+  const long peakKb = std::max(ReadLimitsPeakKb(gData.BigSave[0], exactPeak),
+                               ReadLimitsPeakKb(gData.BigSave[1], exactPeak));
+  const double folios[2] = {corvanta::bench::LargeFolioShare(gData.BigSaveNative[0]),
+                            corvanta::bench::LargeFolioShare(gData.BigSaveNative[1])};
 
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatios(reporter, peakKb, exactPeak);
+  PrintRatios(reporter, peakKb, exactPeak, folios);
   benchmark::Shutdown();
   return 0;
 }
