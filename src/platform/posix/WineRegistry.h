@@ -40,7 +40,8 @@ class WineRegistry final : public IRegistry {
   static std::unique_ptr<WineRegistry> FromPrefix(const std::string& prefix);
 
   // HKLM is read in the 32-bit view of a win64 prefix, as the 32-bit game does: a path below
-  // Software is looked up below Software\Wow6432Node first, then as given.
+  // Software is looked up below Software\Wow6432Node first, then as given. A key reads the
+  // registry's data and must not outlive the registry.
   std::unique_ptr<IRegistryKey> Open(RegRoot root, const std::string& path) override;
 
  private:
