@@ -1,0 +1,87 @@
+// A Wine prefix's registry file text, parsed and read back the way the program reads it.
+// Properties: no header, no keys; every key's parent is a key; names are stored folded and
+// found again by the key lookup and the value query; a query reports the stored type and a
+// length that fits the data; a file cut anywhere holds no key the whole file lacks (but the
+// hive itself, when the cut leaves a bare header); and the program's value reader survives
+// every value in both requested types.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "FuzzCheck.h"
+#include "platform/Registry.h"
+#include "platform/posix/CaseFold.h"
+#include "platform/posix/WineRegistry.h"
+#include "setup/modRegSubs.h"
+
+namespace platform = corvanta::platform;
+using platform::posix::FoldCase;
+using platform::posix::ParseWineRegistry;
+using platform::posix::WineRegistry;
+using platform::posix::WineRegistryFile;
+
+namespace {
+
+constexpr std::string_view kHeader = "WINE REGISTRY Version 2";
+
+void CheckValues(WineRegistry& registry, platform::RegRoot root, const std::string& path,
+                 const platform::posix::WineRegistryValues& values) {
+  const auto key = registry.Open(root, path);
+  FUZZ_CHECK(key != nullptr);
+  for (const auto& [name, value] : values) {
+    FUZZ_CHECK(FoldCase(name) == name);
+    platform::RegData data;
+    FUZZ_CHECK(key->Query(name, ~std::size_t{0}, data) == platform::QueryStatus::Ok);
+    FUZZ_CHECK(data.StoredType == value.Type);
+    if (platform::IsTextType(value.Type)) {
+      FUZZ_CHECK(data.Length == value.Data.size() / 2 && data.Text.size() == data.Length);
+    } else {
+      FUZZ_CHECK(data.Length == value.Data.size() && data.Bytes == value.Data);
+    }
+    if (data.Length > 0) {
+      platform::RegData small;
+      FUZZ_CHECK(key->Query(name, data.Length - 1, small) == platform::QueryStatus::MoreData);
+    }
+    for (const std::int32_t request :
+         {corvanta::setup::kRequestText, corvanta::setup::kRequestNumber}) {
+      std::string result = "untouched";
+      int reports = 0;
+      const bool read = corvanta::setup::ReadRegValue(registry, root, path, name, request, result,
+                                                      [&](const std::string&) { ++reports; });
+      FUZZ_CHECK(read || result == "untouched");
+      FUZZ_CHECK(reports <= 1);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text = corvanta::fuzz::Text(data, size);
+  const WineRegistryFile file = ParseWineRegistry(text);
+
+  if (!text.starts_with(kHeader)) FUZZ_CHECK(file.Keys.empty());
+  if (!file.Keys.empty()) FUZZ_CHECK(file.Keys.count("") == 1);
+  for (const auto& [path, values] : file.Keys) {
+    FUZZ_CHECK(FoldCase(path) == path);
+    const std::size_t slash = path.rfind('\\');
+    if (slash != std::string::npos) FUZZ_CHECK(file.Keys.count(path.substr(0, slash)) == 1);
+  }
+
+  // Both hives from the same file: the user hive is looked up as given, the machine hive
+  // possibly through the 32-bit view, which must still find every key.
+  WineRegistry registry(file, file);
+  for (const auto& [path, values] : file.Keys) {
+    CheckValues(registry, platform::RegRoot::CurrentUser, path, values);
+    FUZZ_CHECK(registry.Open(platform::RegRoot::LocalMachine, path) != nullptr);
+  }
+
+  if (size > 0) {
+    const std::size_t cut = size * data[0] / 256;
+    const WineRegistryFile part = ParseWineRegistry(text.substr(0, cut));
+    // A cut inside the first line may leave just the header where the whole line was none.
+    for (const auto& key : part.Keys)
+      FUZZ_CHECK(key.first.empty() || file.Keys.count(key.first) == 1);
+  }
+  return 0;
+}
