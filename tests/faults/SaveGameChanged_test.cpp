@@ -88,9 +88,9 @@ TEST_P(SaveGameChanged, SaveIsRefusedWithAWarningAndNoFileIsWritten) {
 
   ExpectWarning(boxes, "B", c.Says);
   ExpectFiles(changed, c.What == Change::ReadOnly
-                           ? " (a read-only savegame was opened for writing: on Linux this "
-                             "happens when the program runs as root and the backend trusts "
-                             "open() alone)"
+                           ? " (a read-only savegame was opened for writing: this happens when "
+                             "the program runs as root, on Linux or under Wine, and the backend "
+                             "leaves the refusal to the system)"
                            : "");
   EXPECT_EQ(Faulty.OpenFiles(), 0);
   ExpectShows("A", 100, 200);
