@@ -137,7 +137,9 @@ bool PrepareBenchData(const fs::path& root, BenchData& data, std::string& error)
 
 bool PrepareCacheStates(const BenchData& data, std::string& error) {
   const auto big = BigSaveGame();
-  for (const fs::path& file : data.BigSaveNative) {
+  // The save target too is freshly written, so the save figures do not depend on its history.
+  for (const fs::path& file :
+       {data.BigSaveNative[kWritten], data.BigSaveNative[kReadBack], data.SaveTargetNative}) {
     if (!WriteFile(file, big)) {
       error = "cannot write " + file.string();
       return false;

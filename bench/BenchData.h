@@ -40,7 +40,7 @@ struct BenchData {
 bool PrepareBenchData(const std::filesystem::path& root, BenchData& data, std::string& error);
 
 // Puts the two 64 MiB savegames into their cache states: the first written anew, the second
-// dropped from the page cache and read back once with read().
+// dropped from the page cache and read back once with read(). The save target is written anew.
 bool PrepareCacheStates(const BenchData& data, std::string& error);
 
 // How much of a file one mapping of it shows through 2 MiB page-table entries (smaps'
