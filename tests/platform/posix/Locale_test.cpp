@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Text.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -14,25 +15,6 @@
 
 namespace corvanta::platform {
 namespace {
-
-class Variable {
- public:
-  Variable(const char* name, const std::string& value) : Name_(name) {
-    if (const char* old = std::getenv(name)) Old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~Variable() {
-    if (Old_) {
-      setenv(Name_, Old_->c_str(), 1);
-    } else {
-      unsetenv(Name_);
-    }
-  }
-
- private:
-  const char* Name_;
-  std::optional<std::string> Old_;
-};
 
 // Compiles a locale that defines only numbers, with the given thousands separator (a
 // character name such as <U002E>), into the test's folder; false where localedef is missing.
@@ -53,26 +35,26 @@ TEST(Locale, ThousandsSeparatorOfTheUsersNumbers) {
       !MakeLocale(dir, "xx_FR.ISO-8859-1", "ISO-8859-1", "<U00A0>")) {
     GTEST_SKIP() << "localedef cannot build locales here";
   }
-  Variable path("LOCPATH", dir.Path());
+  test::ScopedEnv path("LOCPATH", dir.Path());
 #if defined(__SANITIZE_ADDRESS__)
   // glibc's newlocale keeps its copy of LOCPATH; that is the C library's, not ours.
   __lsan::ScopedDisabler glibcKeepsLocpath;
 #endif
   {
-    Variable all("LC_ALL", "xx_DE.UTF-8");
+    test::ScopedEnv all("LC_ALL", "xx_DE.UTF-8");
     EXPECT_EQ(ThousandsSeparator(), ".");
   }
   {
     // A no-break space from a Latin-1 locale arrives as UTF-8.
-    Variable all("LC_ALL", "xx_FR.ISO-8859-1");
+    test::ScopedEnv all("LC_ALL", "xx_FR.ISO-8859-1");
     EXPECT_EQ(ThousandsSeparator(), "\xC2\xA0");
   }
   {
-    Variable all("LC_ALL", "C");
+    test::ScopedEnv all("LC_ALL", "C");
     EXPECT_EQ(ThousandsSeparator(), ",");
   }
   {
-    Variable all("LC_ALL", "xx_NOWHERE.UTF-8");  // a locale that is not installed
+    test::ScopedEnv all("LC_ALL", "xx_NOWHERE.UTF-8");  // a locale that is not installed
     EXPECT_EQ(ThousandsSeparator(), ",");
   }
 }

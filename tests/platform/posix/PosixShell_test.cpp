@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace corvanta::platform::posix {
@@ -51,26 +52,6 @@ TEST(PosixShell, AddressesAndPaths) {
     EXPECT_FALSE(IsAddress(path)) << path;
   }
 }
-
-// Puts an environment variable for one test and the old value back.
-class Variable {
- public:
-  Variable(const char* name, const std::string& value) : Name_(name) {
-    if (const char* old = std::getenv(name)) Old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~Variable() {
-    if (Old_) {
-      setenv(Name_, Old_->c_str(), 1);
-    } else {
-      unsetenv(Name_);
-    }
-  }
-
- private:
-  const char* Name_;
-  std::optional<std::string> Old_;
-};
 
 bool WaitUntilEnded(IProcess& process) {
   for (int i = 0; i < 500; ++i) {
@@ -120,8 +101,8 @@ class OpenerTest : public ::testing::Test {
 
   test::TempDir Dir;
   PosixShell Shell;
-  Variable Path_{"PATH", Dir.Native("bin").string() + ":" + std::getenv("PATH")};
-  Variable Record_{"OPENER_RECORD", Dir.Native("record").string()};
+  test::ScopedEnv Path_{"PATH", Dir.Native("bin").string() + ":" + std::getenv("PATH")};
+  test::ScopedEnv Record_{"OPENER_RECORD", Dir.Native("record").string()};
 };
 
 TEST_F(OpenerTest, HandsTheAddressOverAsOneArgumentThatNoShellReads) {
@@ -156,7 +137,7 @@ struct RefusalCase {
 TEST_F(OpenerTest, AnOpenerThatGivesUpIsARefusal) {
   for (const RefusalCase& c :
        {RefusalCase{"3", 31}, RefusalCase{"4", 31}, RefusalCase{"2", 2}, RefusalCase{"1", 31}}) {
-    Variable exit("OPENER_EXIT", c.ExitCode);
+    test::ScopedEnv exit("OPENER_EXIT", c.ExitCode);
     const ShellResult result = Open("https://example.org/");
     EXPECT_EQ(result.InstApp, c.InstApp) << "exit " << c.ExitCode;
     EXPECT_EQ(result.Process, nullptr);
@@ -164,7 +145,7 @@ TEST_F(OpenerTest, AnOpenerThatGivesUpIsARefusal) {
 }
 
 TEST_F(OpenerTest, NoOpenerIsARefusal) {
-  Variable path("PATH", Dir.Native("work").string());
+  test::ScopedEnv path("PATH", Dir.Native("work").string());
   const ShellResult result = Open("https://example.org/");
   EXPECT_LE(result.InstApp, 32);
   EXPECT_EQ(result.Process, nullptr);
@@ -173,7 +154,7 @@ TEST_F(OpenerTest, NoOpenerIsARefusal) {
 // An opener that stays (a browser started in the foreground) does not hold the caller up
 // beyond the verdict time: the request counts as accepted and its process is handed back.
 TEST_F(OpenerTest, AnOpenerThatStaysIsAccepted) {
-  Variable sleep("OPENER_SLEEP", "1.5");
+  test::ScopedEnv sleep("OPENER_SLEEP", "1.5");
   ShellRequest request;
   request.File = "https://example.org/";
   const ShellResult result = Shell.Execute(request);

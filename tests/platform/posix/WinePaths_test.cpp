@@ -19,31 +19,13 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace corvanta::platform::posix {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets WINEPREFIX for one test and puts the old value back.
-class PrefixVariable {
- public:
-  explicit PrefixVariable(const std::string& value) {
-    if (const char* old = std::getenv("WINEPREFIX")) Old_ = old;
-    setenv("WINEPREFIX", value.c_str(), 1);
-  }
-  ~PrefixVariable() {
-    if (Old_) {
-      setenv("WINEPREFIX", Old_->c_str(), 1);
-    } else {
-      unsetenv("WINEPREFIX");
-    }
-  }
-
- private:
-  std::optional<std::string> Old_;
-};
 
 // A prefix laid out as wineboot leaves it: dosdevices/c: -> ../drive_c, z: -> /.
 class WinePrefixTest : public ::testing::Test {
@@ -61,7 +43,7 @@ class WinePrefixTest : public ::testing::Test {
   std::string Drive(const std::string& below) const { return Prefix() + "/dosdevices/c:" + below; }
 
   test::TempDir Dir;
-  PrefixVariable Variable_{Dir.Native("prefix").string()};
+  test::ScopedEnv Variable_{"WINEPREFIX", Dir.Native("prefix").string()};
 };
 
 struct MapCase {

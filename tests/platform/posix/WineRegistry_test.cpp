@@ -14,6 +14,7 @@
 #include "platform/Backends.h"
 #include "platform/Text.h"
 #include "setup/modRegSubs.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace corvanta::platform::posix {
@@ -350,33 +351,14 @@ TEST(WineRegistry, ReadsAPrefixThatWineWrote) {
   EXPECT_EQ(result, "Spieler 1");
 }
 
-// Sets WINEPREFIX for one test and puts the old value back.
-class PrefixVariable {
- public:
-  explicit PrefixVariable(const std::string& value) {
-    if (const char* old = std::getenv("WINEPREFIX")) Old_ = old;
-    setenv("WINEPREFIX", value.c_str(), 1);
-  }
-  ~PrefixVariable() {
-    if (Old_) {
-      setenv("WINEPREFIX", Old_->c_str(), 1);
-    } else {
-      unsetenv("WINEPREFIX");
-    }
-  }
-
- private:
-  std::optional<std::string> Old_;
-};
-
 TEST(WineRegistry, NativeRegistryReadsThePrefixInWINEPREFIX) {
   {
-    PrefixVariable prefix(RealPrefix());
+    test::ScopedEnv prefix("WINEPREFIX", RealPrefix());
     const auto registry = NativeRegistry();
     EXPECT_NE(registry->Open(RegRoot::LocalMachine, "Software\\Max-Design\\ANNO1503"), nullptr);
   }
   test::TempDir empty;
-  PrefixVariable prefix(empty.Native().string());
+  test::ScopedEnv prefix("WINEPREFIX", empty.Native().string());
   const auto registry = NativeRegistry();
   EXPECT_EQ(registry->Open(RegRoot::LocalMachine, ""), nullptr);
   EXPECT_EQ(registry->Open(RegRoot::CurrentUser, "Software"), nullptr);

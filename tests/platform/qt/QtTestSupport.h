@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 // Readable failure messages for QString values (found by argument-dependent lookup).
@@ -29,6 +30,8 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 }
 
 namespace corvanta::test::qt {
+
+using test::ScopedEnv;
 
 // Creates the program's QApplication before the first test and removes it after the last.
 // Without a display given, the tests draw off screen.
@@ -54,28 +57,6 @@ class QtApplicationEnvironment final : public ::testing::Environment {
 
 inline ::testing::Environment* const kQtApplication =
     ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
-
-// Sets an environment variable for the lifetime of the object, then restores it.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : Name_(name) {
-    if (const char* old = getenv(name)) Old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (Old_) {
-      setenv(Name_, Old_->c_str(), 1);
-    } else {
-      unsetenv(Name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* Name_;
-  std::optional<std::string> Old_;
-};
 
 // A savegame: the display name behind "ALIASNAME" in the 1024-byte header, the limits record
 // behind "LIMITS" further on, and filler up to `Size` bytes.
