@@ -306,9 +306,6 @@ TEST_F(LimitsFileTest, AReadOnlySavegameIsReadButNotWritten) {
       dir_.Native("game.sav"),
       std::filesystem::perms::owner_read | std::filesystem::perms::group_read,
       std::filesystem::perm_options::add);
-  if (std::ofstream(dir_.Native("game.sav"), std::ios::in | std::ios::out | std::ios::binary)) {
-    GTEST_SKIP() << "this account may write read-only files";
-  }
   EXPECT_EQ(ReadLimits(fs_, path).Outcome, ReadOutcome::Found);
   EXPECT_EQ(SaveLimits(fs_, path, 1, 2).Outcome, SaveOutcome::OpenFailed);
   EXPECT_EQ(dir_.ReadFile("game.sav"), bytes);

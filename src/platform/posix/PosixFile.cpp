@@ -114,6 +114,13 @@ std::unique_ptr<IFile> OpenNativeFile(const std::string& nativePath, OpenMode mo
     close(fd);
     return nullptr;
   }
+  if (mode == OpenMode::ReadWrite && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    // A savegame the player made read-only stays unwritten even for root, who may open it
+    // anyway; Wine shows such a file as read-only, and Windows refuses it to everyone.
+    error = std::strerror(EACCES);
+    close(fd);
+    return nullptr;
+  }
   return std::make_unique<PosixFile>(fd);
 }
 

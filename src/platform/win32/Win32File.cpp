@@ -114,8 +114,16 @@ std::unique_ptr<IFile> OpenFile(const std::string& path, OpenMode mode, std::str
   const DWORD access = mode == OpenMode::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
   // Others may keep reading while we hold the file, as the game's own tools expect.
   const DWORD share = mode == OpenMode::Read ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
-  HANDLE h = CreateFileW(Wide(path).c_str(), access, share, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  const std::wstring wide = Wide(path);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (mode == OpenMode::ReadWrite && attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    // Windows refuses this itself; Wine running as root does not.
+    error = ErrorText(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  HANDLE h = CreateFileW(wide.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     error = ErrorText(GetLastError());
     return nullptr;
