@@ -37,8 +37,8 @@ constexpr NamedMessage kSaveNoRecord = {"The savegame \u00BB ",
                                         "\u00AB holds no limits record. Nothing was written."};
 constexpr NamedMessage kSaveOpenFailed = {
     "The savegame \u00BB ",
-    "\u00AB could not be opened for writing: it is read-only or in use by another program. "
-    "Nothing was written."};
+    "\u00AB could not be opened for writing: it is read-only, in use by another program, or "
+    "no longer there. Nothing was written."};
 constexpr NamedMessage kSaveWriteFailed = {"Writing the limits to \u00BB ", "\u00AB failed."};
 
 // What the two limit labels say when a savegame's limits could not be read; short enough for

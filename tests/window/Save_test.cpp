@@ -165,8 +165,8 @@ const FailureCase kFailureCases[] = {
     {"NoRecord", Fault::NoRecord,
      "The savegame \u00BB Harbour\u00AB holds no limits record. Nothing was written."},
     {"OpenFailed", Fault::OpenRefused,
-     "The savegame \u00BB Harbour\u00AB could not be opened for writing: it is read-only or in use "
-     "by another program. Nothing was written."},
+     "The savegame \u00BB Harbour\u00AB could not be opened for writing: it is read-only, in use "
+     "by another program, or no longer there. Nothing was written."},
     {"WriteFailed", Fault::WriteFails, "Writing the limits to \u00BB Harbour\u00AB failed."},
 };
 
