@@ -30,12 +30,12 @@ QString FromView(std::string_view text) {
 }  // namespace
 
 QFont LayoutFont(const QString& family, FontStyle style) {
-  const auto& spec = window::Window();
+  const auto& shape = window::Window();
   QFont font(family);
   // Points at 96 dpi: 8.25 pt is 11 px, the size the layout's boxes were drawn for.
-  font.setPixelSize(static_cast<int>(std::lround(spec.FontPoints * 96.0 / 72.0)));
+  font.setPixelSize(static_cast<int>(std::lround(shape.FontPoints * 96.0 / 72.0)));
   font.setWeight(
-      static_cast<QFont::Weight>(style == FontStyle::Window ? spec.FontWeight : spec.BoldWeight));
+      static_cast<QFont::Weight>(style == FontStyle::Window ? shape.FontWeight : shape.BoldWeight));
   font.setUnderline(style == FontStyle::BoldUnderlined);
   font.setItalic(false);
   font.setStrikeOut(false);

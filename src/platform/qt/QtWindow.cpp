@@ -120,15 +120,15 @@ QtWindow::QtWindow(window::Services services, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
   InitCorvantaResources();
-  const auto& spec = window::Window();
+  const auto& shape = window::Window();
   FontFamily_ = ResolveFontFamily();
   Background_ = QPixmap(QString::fromLatin1(kBackground));
   Beyond_ = AverageColour(Background_, palette().color(QPalette::Window));
 
-  setWindowTitle(FromView(spec.DesignCaption));
+  setWindowTitle(FromView(shape.DesignCaption));
   setWindowIcon(WindowIcon());
   setFont(LayoutFont(FontFamily_, window::FontStyle::Window));
-  resize(spec.ClientWidth, spec.ClientHeight);
+  resize(shape.ClientWidth, shape.ClientHeight);
 
   BuildControls();
   SetTabOrder();
@@ -141,16 +141,16 @@ QtWindow::~QtWindow() {
 }
 
 void QtWindow::BuildControls() {
-  for (const auto& spec : window::Controls()) {
+  for (const auto& shape : window::Controls()) {
     QWidget* widget = nullptr;
-    switch (spec.Kind) {
+    switch (shape.Kind) {
       case ControlKind::Label: {
         auto* label = new QLabel(this);
         // Names from disk and the registry are shown as they are: no markup, no access keys.
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
-        label->setAlignment(HorizontalAlignment(spec.Alignment) | Qt::AlignTop);
-        label->setText(FromView(spec.DesignText));
+        label->setAlignment(HorizontalAlignment(shape.Alignment) | Qt::AlignTop);
+        label->setText(FromView(shape.DesignText));
         widget = label;
         break;
       }
@@ -167,36 +167,37 @@ void QtWindow::BuildControls() {
       case ControlKind::EditField: {
         auto* edit = new QLineEdit(this);
         edit->setMaxLength(window::Window().EditMaxChars);
-        edit->setAlignment(HorizontalAlignment(spec.Alignment) | Qt::AlignVCenter);
+        edit->setAlignment(HorizontalAlignment(shape.Alignment) | Qt::AlignVCenter);
         widget = edit;
         break;
       }
       case ControlKind::PushButton: {
-        auto* button = new QPushButton(FromView(spec.DesignText), this);
+        auto* button = new QPushButton(FromView(shape.DesignText), this);
         // A focused push button answers Enter itself; otherwise the default button does.
         button->setAutoDefault(true);
-        button->setDefault(spec.Id == kDefaultButton);
+        button->setDefault(shape.Id == kDefaultButton);
         widget = button;
         break;
       }
       case ControlKind::PictureBox: {
         auto* box = new QLabel(this);
         box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        const char* file = spec.Image == window::Picture::Ship ? kShip : kSoldier;
+        const char* file = shape.Image == window::Picture::Ship ? kShip : kSoldier;
         box->setPixmap(QPixmap(QString::fromLatin1(file)));
         widget = box;
         break;
       }
     }
-    widget->setObjectName(FromView(spec.Name));
-    widget->setGeometry(spec.Left, spec.Top, spec.Width, spec.Height);
-    widget->setFont(LayoutFont(FontFamily_, spec.Font));
-    if (spec.HasColour) {
+    widget->setObjectName(FromView(shape.Name));
+    widget->setGeometry(shape.Left, shape.Top, shape.Width, shape.Height);
+    widget->setFont(LayoutFont(FontFamily_, shape.Font));
+    if (shape.HasColour) {
       QPalette palette = widget->palette();
-      palette.setColor(QPalette::WindowText, QColor(spec.Colour.R, spec.Colour.G, spec.Colour.B));
+      palette.setColor(QPalette::WindowText,
+                       QColor(shape.Colour.R, shape.Colour.G, shape.Colour.B));
       widget->setPalette(palette);
     }
-    Widgets_[Index(spec.Id)] = widget;
+    Widgets_[Index(shape.Id)] = widget;
   }
 
   auto* credit = Widgets_[Index(ControlId::lblCR)];
@@ -206,12 +207,12 @@ void QtWindow::BuildControls() {
 
 void QtWindow::SetTabOrder() {
   std::vector<const window::ControlSpec*> stops;
-  for (const auto& spec : window::Controls()) {
-    const bool takesFocus = spec.Kind == ControlKind::ListBox ||
-                            spec.Kind == ControlKind::EditField ||
-                            spec.Kind == ControlKind::PushButton;
-    Widgets_[Index(spec.Id)]->setFocusPolicy(takesFocus ? Qt::StrongFocus : Qt::NoFocus);
-    if (takesFocus) stops.push_back(&spec);
+  for (const auto& shape : window::Controls()) {
+    const bool takesFocus = shape.Kind == ControlKind::ListBox ||
+                            shape.Kind == ControlKind::EditField ||
+                            shape.Kind == ControlKind::PushButton;
+    Widgets_[Index(shape.Id)]->setFocusPolicy(takesFocus ? Qt::StrongFocus : Qt::NoFocus);
+    if (takesFocus) stops.push_back(&shape);
   }
   std::sort(stops.begin(), stops.end(),
             [](const auto* a, const auto* b) { return a->TabIndex < b->TabIndex; });

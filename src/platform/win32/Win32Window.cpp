@@ -202,10 +202,10 @@ bool Win32Window::Create() {
   LoadArtwork();
   CreateFonts();
 
-  const window::WindowSpec& spec = window::Window();
-  RECT frame{0, 0, Scale(spec.ClientWidth), Scale(spec.ClientHeight)};
+  const window::WindowSpec& shape = window::Window();
+  RECT frame{0, 0, Scale(shape.ClientWidth), Scale(shape.ClientHeight)};
   AdjustWindowRectEx(&frame, kFrameStyle, FALSE, 0);
-  CreateWindowExW(0, kClassName, Wide(spec.DesignCaption).c_str(), kFrameStyle, CW_USEDEFAULT,
+  CreateWindowExW(0, kClassName, Wide(shape.DesignCaption).c_str(), kFrameStyle, CW_USEDEFAULT,
                   CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr,
                   nullptr, GetModuleHandleW(nullptr), this);
   if (Hwnd_ == nullptr) return false;
@@ -237,13 +237,13 @@ void Win32Window::LoadArtwork() {
 }
 
 void Win32Window::CreateFonts() {
-  const window::WindowSpec& spec = window::Window();
-  const std::wstring wanted = Wide(spec.FontFace);
+  const window::WindowSpec& shape = window::Window();
+  const std::wstring wanted = Wide(shape.FontFace);
   const std::wstring face = FontInstalled(wanted.c_str()) ? wanted : DialogFontFace();
   LOGFONTW font{};
   // Points to pixels, rounded as the system rounds them: 8.25 pt is 11 px at 96 dpi.
-  font.lfHeight = -MulDiv(static_cast<int>(std::lround(spec.FontPoints * 100)), Dpi_, 72 * 100);
-  font.lfWeight = spec.FontWeight;
+  font.lfHeight = -MulDiv(static_cast<int>(std::lround(shape.FontPoints * 100)), Dpi_, 72 * 100);
+  font.lfWeight = shape.FontWeight;
   font.lfCharSet = ANSI_CHARSET;
   font.lfOutPrecision = OUT_DEFAULT_PRECIS;
   font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
@@ -251,7 +251,7 @@ void Win32Window::CreateFonts() {
   font.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
   wcsncpy(font.lfFaceName, face.c_str(), LF_FACESIZE - 1);
   Font_ = CreateFontIndirectW(&font);
-  font.lfWeight = spec.BoldWeight;
+  font.lfWeight = shape.BoldWeight;
   BoldFont_ = CreateFontIndirectW(&font);
   font.lfUnderline = TRUE;
   LinkFont_ = CreateFontIndirectW(&font);
@@ -260,19 +260,19 @@ void Win32Window::CreateFonts() {
 bool Win32Window::CreateControls() {
   // Creation order is the order that Tab walks.
   std::vector<const ControlSpec*> order;
-  for (const ControlSpec& spec : window::Controls()) order.push_back(&spec);
+  for (const ControlSpec& shape : window::Controls()) order.push_back(&shape);
   std::stable_sort(order.begin(), order.end(), [](const ControlSpec* a, const ControlSpec* b) {
     return a->TabIndex < b->TabIndex;
   });
 
-  for (const ControlSpec* spec : order) {
+  for (const ControlSpec* shape : order) {
     const wchar_t* className = L"STATIC";
     DWORD style = WS_CHILD | WS_VISIBLE;
     DWORD exStyle = 0;
-    switch (spec->Kind) {
+    switch (shape->Kind) {
       case ControlKind::Label:
-        style |= SS_NOPREFIX | LabelAlignment(spec->Alignment);
-        if (spec->Id == ControlId::lblCR) style |= SS_NOTIFY;  // the one label with a click
+        style |= SS_NOPREFIX | LabelAlignment(shape->Alignment);
+        if (shape->Id == ControlId::lblCR) style |= SS_NOTIFY;  // the one label with a click
         break;
       case ControlKind::PictureBox:
         style |= SS_OWNERDRAW;
@@ -284,28 +284,28 @@ bool Win32Window::CreateControls() {
         break;
       case ControlKind::EditField:
         className = L"EDIT";
-        style |= WS_TABSTOP | ES_AUTOHSCROLL | EditAlignment(spec->Alignment);
+        style |= WS_TABSTOP | ES_AUTOHSCROLL | EditAlignment(shape->Alignment);
         exStyle = WS_EX_CLIENTEDGE;
         break;
       case ControlKind::PushButton:
         className = L"BUTTON";
         style |= WS_TABSTOP | BS_NOTIFY |
-                 (spec->Id == DefaultButton_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+                 (shape->Id == DefaultButton_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
         break;
     }
     HWND control = CreateWindowExW(
-        exStyle, className, Wide(spec->DesignText).c_str(), style, Scale(spec->Left),
-        Scale(spec->Top), Scale(spec->Width), Scale(spec->Height), Hwnd_,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(DialogItemId(spec->Id))),
+        exStyle, className, Wide(shape->DesignText).c_str(), style, Scale(shape->Left),
+        Scale(shape->Top), Scale(shape->Width), Scale(shape->Height), Hwnd_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(DialogItemId(shape->Id))),
         GetModuleHandleW(nullptr), nullptr);
     if (control == nullptr) return false;
-    Controls_[Index(spec->Id)] = control;
+    Controls_[Index(shape->Id)] = control;
 
-    HFONT font = spec->Font == window::FontStyle::Bold             ? BoldFont_
-                 : spec->Font == window::FontStyle::BoldUnderlined ? LinkFont_
-                                                                   : Font_;
+    HFONT font = shape->Font == window::FontStyle::Bold             ? BoldFont_
+                 : shape->Font == window::FontStyle::BoldUnderlined ? LinkFont_
+                                                                    : Font_;
     if (font != nullptr) SendMessageW(control, WM_SETFONT, (WPARAM)font, FALSE);
-    if (spec->Kind == ControlKind::EditField) {
+    if (shape->Kind == ControlKind::EditField) {
       SendMessageW(control, EM_LIMITTEXT, window::Window().EditMaxChars, 0);
     }
   }
@@ -400,12 +400,12 @@ LRESULT Win32Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CTLCOLORSTATIC: {
       const HWND control = reinterpret_cast<HWND>(lParam);
-      for (const ControlSpec& spec : window::Controls()) {
-        if (Control(spec.Id) != control) continue;
-        if (spec.Kind != ControlKind::Label && spec.Kind != ControlKind::PictureBox) break;
+      for (const ControlSpec& shape : window::Controls()) {
+        if (Control(shape.Id) != control) continue;
+        if (shape.Kind != ControlKind::Label && shape.Kind != ControlKind::PictureBox) break;
         const HDC dc = reinterpret_cast<HDC>(wParam);
         SetBkMode(dc, TRANSPARENT);
-        if (spec.HasColour) SetTextColor(dc, RGB(spec.Colour.R, spec.Colour.G, spec.Colour.B));
+        if (shape.HasColour) SetTextColor(dc, RGB(shape.Colour.R, shape.Colour.G, shape.Colour.B));
         return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
       }
       break;
@@ -459,10 +459,10 @@ void Win32Window::PaintBackground(HDC dc) {
   GetClientRect(Hwnd_, &client);
   const int saved = SaveDC(dc);
   // Opaque controls paint themselves in full; leaving them out keeps them from flickering.
-  for (const ControlSpec& spec : window::Controls()) {
-    if (spec.Kind == ControlKind::Label || spec.Kind == ControlKind::PictureBox) continue;
+  for (const ControlSpec& shape : window::Controls()) {
+    if (shape.Kind == ControlKind::Label || shape.Kind == ControlKind::PictureBox) continue;
     RECT area{};
-    GetWindowRect(Control(spec.Id), &area);
+    GetWindowRect(Control(shape.Id), &area);
     MapWindowPoints(HWND_DESKTOP, Hwnd_, reinterpret_cast<POINT*>(&area), 2);
     ExcludeClipRect(dc, area.left, area.top, area.right, area.bottom);
   }
@@ -478,11 +478,11 @@ void Win32Window::PaintBackground(HDC dc) {
 }
 
 void Win32Window::DrawPicture(const DRAWITEMSTRUCT& item) {
-  for (const ControlSpec& spec : window::Controls()) {
-    if (Control(spec.Id) != item.hwndItem) continue;
-    const HBITMAP picture = spec.Image == window::Picture::Ship      ? Ship_
-                            : spec.Image == window::Picture::Soldier ? Soldier_
-                                                                     : nullptr;
+  for (const ControlSpec& shape : window::Controls()) {
+    if (Control(shape.Id) != item.hwndItem) continue;
+    const HBITMAP picture = shape.Image == window::Picture::Ship      ? Ship_
+                            : shape.Image == window::Picture::Soldier ? Soldier_
+                                                                      : nullptr;
     const SIZE natural = BitmapSize(picture);
     DrawBitmap(item.hDC, picture, Scale(natural.cx), Scale(natural.cy));
     return;
@@ -523,10 +523,10 @@ void Win32Window::OnListSelectionChange(ControlId list) {
 void Win32Window::MakeDefaultButton(ControlId button) {
   if (DefaultButton_ == button) return;
   DefaultButton_ = button;
-  for (const ControlSpec& spec : window::Controls()) {
-    if (spec.Kind != ControlKind::PushButton) continue;
-    const HWND control = Control(spec.Id);
-    const DWORD type = spec.Id == button ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+  for (const ControlSpec& shape : window::Controls()) {
+    if (shape.Kind != ControlKind::PushButton) continue;
+    const HWND control = Control(shape.Id);
+    const DWORD type = shape.Id == button ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
     const DWORD style = static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE));
     SendMessageW(control, BM_SETSTYLE, (style & ~static_cast<DWORD>(BS_TYPEMASK)) | type, TRUE);
   }
@@ -567,13 +567,13 @@ std::string Win32Window::Text(ControlId id) {
 void Win32Window::SetText(ControlId id, const std::string& text) {
   const HWND control = Control(id);
   if (control == nullptr) return;
-  const ControlSpec& spec = window::Control(id);
+  const ControlSpec& shape = window::Control(id);
   std::wstring wide = Wide(text);
-  if (spec.Kind == ControlKind::EditField) {
+  if (shape.Kind == ControlKind::EditField) {
     // The field's limit holds the user's typing only; a text set here must be cut first.
     wide = Clip(std::move(wide), window::Window().EditMaxChars);
   }
-  if (spec.Kind != ControlKind::Label) {
+  if (shape.Kind != ControlKind::Label) {
     SetWindowTextW(control, wide.c_str());
     return;
   }

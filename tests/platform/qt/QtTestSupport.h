@@ -80,22 +80,22 @@ inline void PutLe16(std::vector<std::uint8_t>& bytes, std::size_t offset, std::i
   bytes.at(offset + 1) = static_cast<std::uint8_t>(raw >> 8);
 }
 
-inline std::vector<std::uint8_t> SaveGameBytes(const SaveGameSpec& spec) {
-  std::vector<std::uint8_t> bytes(spec.Size, 0);
+inline std::vector<std::uint8_t> SaveGameBytes(const SaveGameSpec& shape) {
+  std::vector<std::uint8_t> bytes(shape.Size, 0);
   // Filler that is neither NUL nor part of a tag, so a stray write shows.
   for (std::size_t i = 1100; i < bytes.size(); ++i)
     bytes[i] = static_cast<std::uint8_t>(0x80 + i % 61);
   const std::string alias = "ALIASNAME";
   std::copy(alias.begin(), alias.end(), bytes.begin() + kAliasOffset);
   const std::size_t name = kAliasOffset + alias.size() + kAliasSkip;
-  std::copy(spec.DisplayName.begin(), spec.DisplayName.end(), bytes.begin() + name);
-  bytes.at(name + spec.DisplayName.size()) = 0;
+  std::copy(shape.DisplayName.begin(), shape.DisplayName.end(), bytes.begin() + name);
+  bytes.at(name + shape.DisplayName.size()) = 0;
   const std::string tag = "LIMITS";
   std::copy(tag.begin(), tag.end(), bytes.begin() + kLimitsTagOffset);
   for (std::size_t i = 0; i < 10; ++i)
     bytes.at(kRecordOffset + i) = static_cast<std::uint8_t>(0xA0 + i);
-  PutLe16(bytes, kShipsOffset, spec.Ships);
-  PutLe16(bytes, kSoldiersOffset, spec.Soldiers);
+  PutLe16(bytes, kShipsOffset, shape.Ships);
+  PutLe16(bytes, kSoldiersOffset, shape.Soldiers);
   return bytes;
 }
 

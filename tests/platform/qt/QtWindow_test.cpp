@@ -356,8 +356,8 @@ TEST_F(QtWindowTest, PickedFolderIsRememberedWithItsBackslash) {
 TEST_F(QtWindowTest, WindowFollowsTheLayout) {
   InstallGame();
   ASSERT_TRUE(Start());
-  const auto& spec = window::Window();
-  EXPECT_EQ(Window->size(), QSize(spec.ClientWidth, spec.ClientHeight));
+  const auto& shape = window::Window();
+  EXPECT_EQ(Window->size(), QSize(shape.ClientWidth, shape.ClientHeight));
   EXPECT_FALSE(Window->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(Window->windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(Window->windowIcon().isNull());

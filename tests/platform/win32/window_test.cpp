@@ -509,17 +509,17 @@ TEST_F(Win32WindowTest, EveryControlHasTheLayoutsFont) {
   GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof dialog, &dialog);
   const std::string face = installed ? std::string(layout.FontFace) : Narrow(dialog.lfFaceName);
 
-  for (const window::ControlSpec& spec : window::Controls()) {
-    SCOPED_TRACE(std::string(spec.Name));
-    const HFONT font = reinterpret_cast<HFONT>(SendMessageW(Item(spec.Id), WM_GETFONT, 0, 0));
+  for (const window::ControlSpec& shape : window::Controls()) {
+    SCOPED_TRACE(std::string(shape.Name));
+    const HFONT font = reinterpret_cast<HFONT>(SendMessageW(Item(shape.Id), WM_GETFONT, 0, 0));
     ASSERT_NE(font, nullptr);
     LOGFONTW shown{};
     ASSERT_NE(GetObjectW(font, sizeof shown, &shown), 0);
     EXPECT_EQ(Narrow(shown.lfFaceName), face);
     EXPECT_EQ(shown.lfHeight, -MulDiv(825, dpi, 7200));  // 8.25 pt: 11 px at 96 dpi
-    const bool bold = spec.Font != window::FontStyle::Window;
+    const bool bold = shape.Font != window::FontStyle::Window;
     EXPECT_EQ(shown.lfWeight, bold ? layout.BoldWeight : layout.FontWeight);
-    EXPECT_EQ(shown.lfUnderline != 0, spec.Font == window::FontStyle::BoldUnderlined);
+    EXPECT_EQ(shown.lfUnderline != 0, shape.Font == window::FontStyle::BoldUnderlined);
     EXPECT_FALSE(shown.lfItalic || shown.lfStrikeOut);
   }
 }
