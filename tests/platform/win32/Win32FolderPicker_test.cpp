@@ -40,18 +40,23 @@ TEST(Win32FolderPicker, AFailedValidationKeepsTheDialogOpen) {
   EXPECT_EQ(BrowseCallbackProc(nullptr, BFFM_IUNKNOWN, 0, 0), 0);
 }
 
-// Waits for the dialog of `thread`, notes what its controls say, then presses `button`.
+// Waits for the dialog of `thread`, notes what its controls say once one of them shows
+// `awaited` (the tree fills at its own pace, slowest in a new prefix), then presses `button`.
 class DialogCloser {
  public:
-  DialogCloser(DWORD thread, int button)
-      : Thread_([this, thread, button] {
+  DialogCloser(DWORD thread, int button, std::wstring awaited = {})
+      : Thread_([this, thread, button, awaited] {
           for (int i = 0; i < 200 && !Found; ++i) {
             EnumThreadWindows(thread, &DialogCloser::FindDialog, reinterpret_cast<LPARAM>(this));
             if (!Found) Sleep(50);
           }
           if (!Found) return;
-          Sleep(500);  // let the tree settle on the start folder
-          EnumChildWindows(Dialog_, &DialogCloser::CollectTexts, reinterpret_cast<LPARAM>(this));
+          for (int i = 0; i < 200; ++i) {
+            Sleep(50);
+            Texts.clear();
+            EnumChildWindows(Dialog_, &DialogCloser::CollectTexts, reinterpret_cast<LPARAM>(this));
+            if (Lower(Texts).find(awaited) != std::wstring::npos) break;
+          }
           PostMessageW(Dialog_, WM_COMMAND, button, 0);
         }) {}
   ~DialogCloser() { Thread_.join(); }
@@ -92,7 +97,7 @@ class Win32FolderDialog : public ::testing::Test {
 
 TEST_F(Win32FolderDialog, OkReturnsThePreselectedStartFolder) {
   std::string chosen;
-  DialogCloser closer(GetCurrentThreadId(), IDOK);
+  DialogCloser closer(GetCurrentThreadId(), IDOK, Lower(Wide(Dir.Path())) + L"\n");
   chosen = BrowseForFolder("Wo ist ANNO 1503?", Dir.Path());
   ASSERT_TRUE(closer.Found);
   EXPECT_EQ(Lower(Wide(chosen)), Lower(Wide(Dir.Path())));
