@@ -159,8 +159,8 @@ void SortAndFill(sg::SaveGameTableType& table, std::int16_t count,
   view.Journal.clear();
 }
 
-void BM_GetSaveGames(benchmark::State& state) {
-  auto& files = corvanta::platform::NativeFileSystem();
+// One profile click's work per iteration: the scan, then the sort and the list fill.
+void ScanProfile(benchmark::State& state, corvanta::platform::IFileSystem& files) {
   auto table = std::make_unique<sg::SaveGameTableType>();
   corvanta::test::MemoryWindow view;
   for (auto _ : state) {
@@ -174,20 +174,14 @@ void BM_GetSaveGames(benchmark::State& state) {
   }
 }
 
+void BM_GetSaveGames(benchmark::State& state) {
+  ScanProfile(state, corvanta::platform::NativeFileSystem());
+}
+
 // The same scan over the backend with the changes of ExactFirstFiles: what they would give.
 void BM_GetSaveGamesExactFirst(benchmark::State& state) {
   corvanta::bench::ExactFirstFiles files(corvanta::platform::NativeFileSystem());
-  auto table = std::make_unique<sg::SaveGameTableType>();
-  corvanta::test::MemoryWindow view;
-  for (auto _ : state) {
-    const std::int16_t count =
-        corvanta::discovery::ScanSaveGames(files, gData.ProfileFolder, *table);
-    if (count != corvanta::bench::kProfileSaveGames) {
-      state.SkipWithError("the scan did not fill one row per savegame");
-      break;
-    }
-    SortAndFill(*table, count, view);
-  }
+  ScanProfile(state, files);
 }
 
 void BM_SortAndFill(benchmark::State& state) {

@@ -20,14 +20,6 @@ using platform::RegRoot;
 constexpr const char* kKey = "Software\\Max-Design\\ANNO1503";
 constexpr const char* kUntouched = "untouched";
 
-RegData Text(std::uint32_t type, std::u16string text) {
-  RegData data;
-  data.StoredType = type;
-  data.Length = text.size();
-  data.Text = std::move(text);
-  return data;
-}
-
 RegData Binary(std::uint32_t type, std::vector<std::uint8_t> bytes) {
   RegData data;
   data.StoredType = type;
@@ -68,18 +60,20 @@ INSTANTIATE_TEST_SUITE_P(
     ModRegSubs, ReadRegValueCases,
     ::testing::Values(
         ReadCase{"text with its terminator",
-                 Text(1, std::u16string(u"C:\\Games\\ANNO1503\\\0", 19)), kRequestText, true,
-                 "C:\\Games\\ANNO1503\\"},
-        ReadCase{"text without a terminator loses its last letter", Text(1, u"abc"), kRequestText,
-                 true, "ab"},
-        ReadCase{"text cut by its length, not at a NUL", Text(1, std::u16string(u"ab\0cd\0", 6)),
-                 kRequestText, true, std::string("ab\0cd", 5)},
-        ReadCase{"non-ASCII text arrives as UTF-8", Text(1, std::u16string(u"M\u00fcller\0", 7)),
-                 kRequestText, true, "M\xC3\xBCller"},
-        ReadCase{"4096 characters fit", Text(1, k4095 + u'\0'), kRequestText, true,
+                 test::TextData(1, std::u16string(u"C:\\Games\\ANNO1503\\\0", 19)), kRequestText,
+                 true, "C:\\Games\\ANNO1503\\"},
+        ReadCase{"text without a terminator loses its last letter", test::TextData(1, u"abc"),
+                 kRequestText, true, "ab"},
+        ReadCase{"text cut by its length, not at a NUL",
+                 test::TextData(1, std::u16string(u"ab\0cd\0", 6)), kRequestText, true,
+                 std::string("ab\0cd", 5)},
+        ReadCase{"non-ASCII text arrives as UTF-8",
+                 test::TextData(1, std::u16string(u"M\u00fcller\0", 7)), kRequestText, true,
+                 "M\xC3\xBCller"},
+        ReadCase{"4096 characters fit", test::TextData(1, k4095 + u'\0'), kRequestText, true,
                  std::string(4095, 'x')},
-        ReadCase{"4097 characters do not", Text(1, k4095 + std::u16string(u"y\0", 2)), kRequestText,
-                 false, kUntouched},
+        ReadCase{"4097 characters do not", test::TextData(1, k4095 + std::u16string(u"y\0", 2)),
+                 kRequestText, false, kUntouched},
         ReadCase{"number as number", Binary(4, {0xdf, 0x05, 0, 0}), kRequestNumber, true, "1503"},
         ReadCase{"negative number", Binary(4, {0xff, 0xff, 0xff, 0xff}), kRequestNumber, true,
                  "-1"},
@@ -88,13 +82,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"number asked for as text gives 0", Binary(4, {0xdf, 0x05, 0, 0}), kRequestText,
                  true, "0"},
         ReadCase{"short text asked for as number gives empty text",
-                 Text(1, std::u16string(u"abc\0", 4)), kRequestNumber, true, ""},
+                 test::TextData(1, std::u16string(u"abc\0", 4)), kRequestNumber, true, ""},
         ReadCase{"longer text asked for as number does not fit",
-                 Text(1, std::u16string(u"abcd\0", 5)), kRequestNumber, false, kUntouched},
-        ReadCase{"expandable text gives 1", Text(2, std::u16string(u"%windir%\0", 9)), kRequestText,
+                 test::TextData(1, std::u16string(u"abcd\0", 5)), kRequestNumber, false,
+                 kUntouched},
+        ReadCase{"expandable text gives 1", test::TextData(2, std::u16string(u"%windir%\0", 9)),
+                 kRequestText, true, "1"},
+        ReadCase{"multi-text gives 1", test::TextData(7, std::u16string(u"a\0\0", 3)), kRequestText,
                  true, "1"},
-        ReadCase{"multi-text gives 1", Text(7, std::u16string(u"a\0\0", 3)), kRequestText, true,
-                 "1"},
         ReadCase{"raw bytes give 1", Binary(3, {1, 2, 3}), kRequestText, true, "1"},
         ReadCase{"REG_NONE gives 1", Binary(0, {}), kRequestNumber, true, "1"},
         ReadCase{"raw bytes too long for a number", Binary(3, {1, 2, 3, 4, 5}), kRequestNumber,
@@ -106,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ModRegSubs, EmptyStoredTextIsReportedOnceAndReadsAsFalse) {
   for (std::int32_t requested : {kRequestText, kRequestNumber}) {
     test::MemoryRegistry registry;
-    registry.SetRaw(RegRoot::CurrentUser, kKey, "AKTPLAYER", Text(1, u""));
+    registry.SetRaw(RegRoot::CurrentUser, kKey, "AKTPLAYER", test::TextData(1, u""));
     std::vector<std::string> messages;
     std::string result = kUntouched;
     EXPECT_FALSE(ReadRegValue(registry, RegRoot::CurrentUser, kKey, "AKTPLAYER", requested, result,

@@ -52,6 +52,14 @@ class MemoryProcess final : public platform::IProcess {
 
 }  // namespace
 
+platform::RegData TextData(std::uint32_t type, std::u16string units) {
+  platform::RegData data;
+  data.StoredType = type;
+  data.Length = units.size();
+  data.Text = std::move(units);
+  return data;
+}
+
 void MemoryRegistry::SetText(platform::RegRoot root, const std::string& key,
                              const std::string& name, const std::string& utf8) {
   platform::RegData data;
@@ -62,8 +70,8 @@ void MemoryRegistry::SetText(platform::RegRoot root, const std::string& key,
   SetRaw(root, key, name, std::move(data));
 }
 
-void MemoryRegistry::SetRaw(platform::RegRoot root, const std::string& key,
-                            const std::string& name, platform::RegData data) {
+void MemoryRegistry::SetRaw(platform::RegRoot root, const std::string& key, const std::string& name,
+                            platform::RegData data) {
   Keys_[{root, Fold(key)}][Fold(name)] = std::move(data);
 }
 

@@ -16,6 +16,9 @@
 
 namespace corvanta::test {
 
+// A text value exactly as given: `units` counts every stored character, a NUL included.
+platform::RegData TextData(std::uint32_t type, std::u16string units);
+
 // A registry whose values are set by the test. Key paths compare without regard to case.
 class MemoryRegistry final : public platform::IRegistry {
  public:

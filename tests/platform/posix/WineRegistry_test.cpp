@@ -14,6 +14,7 @@
 #include "platform/Backends.h"
 #include "platform/Text.h"
 #include "setup/modRegSubs.h"
+#include "support/MemoryServices.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -57,14 +58,6 @@ std::u16string Z(const char16_t (&text)[N]) {
   return std::u16string(text, N);
 }
 
-RegData Text(std::uint32_t type, std::u16string text) {
-  RegData data;
-  data.StoredType = type;
-  data.Length = text.size();
-  data.Text = std::move(text);
-  return data;
-}
-
 RegData Binary(std::uint32_t type, Bytes bytes) {
   RegData data;
   data.StoredType = type;
@@ -100,26 +93,26 @@ INSTANTIATE_TEST_SUITE_P(
     WineRegistry, ValueForms,
     ::testing::Values(
         FormCase{"quoted text keeps its terminator", R"("v"="plain")", "v",
-                 Text(kRegSz, Z(u"plain"))},
+                 test::TextData(kRegSz, Z(u"plain"))},
         FormCase{"character escapes", R"("v"="a\\b\"c\n\r\t\0d")", "v",
-                 Text(kRegSz, Z(u"a\\b\"c\n\r\t\0d"))},
+                 test::TextData(kRegSz, Z(u"a\\b\"c\n\r\t\0d"))},
         FormCase{"hex escapes are UTF-16 code units", R"("v"="\xe4\x20ac\xd834\xdd1e")", "v",
-                 Text(kRegSz, Z(u"\u00e4\u20ac\U0001D11E"))},
+                 test::TextData(kRegSz, Z(u"\u00e4\u20ac\U0001D11E"))},
         FormCase{"a hex escape takes at most four digits", R"("v"="\x00e41")", "v",
-                 Text(kRegSz, Z(u"\u00e41"))},
+                 test::TextData(kRegSz, Z(u"\u00e41"))},
         FormCase{"a hex escape without digits is the letter", R"("v"="\xg")", "v",
-                 Text(kRegSz, Z(u"xg"))},
+                 test::TextData(kRegSz, Z(u"xg"))},
         FormCase{"octal escapes take at most three digits", R"("v"="\1012\7")", "v",
-                 Text(kRegSz, Z(u"A2\a"))},
+                 test::TextData(kRegSz, Z(u"A2\a"))},
         FormCase{"escaped key brackets and unknown escapes are the character", R"("v"="\[\]\q")",
-                 "v", Text(kRegSz, Z(u"[]q"))},
+                 "v", test::TextData(kRegSz, Z(u"[]q"))},
         FormCase{"UTF-8 written by hand", "\"v\"=\"M\xC3\xBCller\"", "v",
-                 Text(kRegSz, Z(u"M\u00fcller"))},
-        FormCase{"str: is plain text", R"("v"=str:"x")", "v", Text(kRegSz, Z(u"x"))},
+                 test::TextData(kRegSz, Z(u"M\u00fcller"))},
+        FormCase{"str: is plain text", R"("v"=str:"x")", "v", test::TextData(kRegSz, Z(u"x"))},
         FormCase{"str(2): is expandable text", R"("v"=str(2):"%windir%\\x")", "v",
-                 Text(kRegExpandSz, Z(u"%windir%\\x"))},
+                 test::TextData(kRegExpandSz, Z(u"%windir%\\x"))},
         FormCase{"str(7): is multi-text", R"("v"=str(7):"a\0b\0")", "v",
-                 Text(kRegMultiSz, Z(u"a\0b\0"))},
+                 test::TextData(kRegMultiSz, Z(u"a\0b\0"))},
         FormCase{"dword is four bytes little-endian", "\"v\"=dword:000005df", "v",
                  Binary(kRegDword, {0xdf, 0x05, 0x00, 0x00})},
         FormCase{"dword with all bits", "\"v\"=dword:FFFFFFFF", "v",
@@ -131,14 +124,16 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"hex(b): any type number in hex", "\"v\"=hex(b):05,00,00,00,00,00,00,00", "v",
                  Binary(11, {5, 0, 0, 0, 0, 0, 0, 0})},
         FormCase{"hex(1): text without a terminator", "\"v\"=hex(1):61,00,62,00,63,00", "v",
-                 Text(kRegSz, u"abc")},
+                 test::TextData(kRegSz, u"abc")},
         FormCase{"hex(1): an odd last byte is no character", "\"v\"=hex(1):61,00,62", "v",
-                 Text(kRegSz, u"a")},
-        FormCase{"hex(2): empty text", "\"v\"=hex(2):", "v", Text(kRegExpandSz, u"")},
-        FormCase{"@= is the default value", R"(@="default")", "", Text(kRegSz, Z(u"default"))},
+                 test::TextData(kRegSz, u"a")},
+        FormCase{"hex(2): empty text", "\"v\"=hex(2):", "v", test::TextData(kRegExpandSz, u"")},
+        FormCase{"@= is the default value", R"(@="default")", "",
+                 test::TextData(kRegSz, Z(u"default"))},
         FormCase{"escaped value name", R"("odd \"name\" \\ here"="x")", "odd \"name\" \\ here",
-                 Text(kRegSz, Z(u"x"))},
-        FormCase{"value names ignore case", R"("GamePath"="x")", "GAMEPATH", Text(kRegSz, Z(u"x"))},
+                 test::TextData(kRegSz, Z(u"x"))},
+        FormCase{"value names ignore case", R"("GamePath"="x")", "GAMEPATH",
+                 test::TextData(kRegSz, Z(u"x"))},
         FormCase{"blanks around the equals sign", "\"v\" = dword:1", "v",
                  Binary(kRegDword, {1, 0, 0, 0})}),
     [](const ::testing::TestParamInfo<FormCase>& info) {
@@ -157,7 +152,7 @@ class MalformedValues : public ::testing::TestWithParam<BadCase> {};
 TEST_P(MalformedValues, ReadAsMissing) {
   const std::string body = GetParam().Lines + "\n\"after\"=\"ok\"";
   EXPECT_FALSE(ReadFromText(body, "v").has_value()) << GetParam().What;
-  ExpectData(ReadFromText(body, "after"), Text(kRegSz, Z(u"ok")));
+  ExpectData(ReadFromText(body, "after"), test::TextData(kRegSz, Z(u"ok")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -252,7 +247,7 @@ TEST(WineRegistry, WindowsLineEndings) {
   for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   WineRegistry registry(ParseWineRegistry(crlf), {});
   ExpectData(Read(registry, RegRoot::LocalMachine, kKey, "v"), Binary(kRegBinary, {1, 2}));
-  ExpectData(Read(registry, RegRoot::LocalMachine, kKey, "s"), Text(kRegSz, Z(u"x")));
+  ExpectData(Read(registry, RegRoot::LocalMachine, kKey, "s"), test::TextData(kRegSz, Z(u"x")));
 }
 
 TEST(WineRegistry, CapacityCountsCharactersForTextAndBytesOtherwise) {
@@ -319,16 +314,18 @@ TEST(WineRegistry, ReadsAPrefixThatWineWrote) {
   const auto registry = WineRegistry::FromPrefix(RealPrefix());
   const std::string key = "Software\\Max-Design\\ANNO1503";
   ExpectData(Read(*registry, RegRoot::LocalMachine, key, "GAMEPATH"),
-             Text(kRegSz, Z(u"C:\\Games\\ANNO1503")));
+             test::TextData(kRegSz, Z(u"C:\\Games\\ANNO1503")));
   ExpectData(Read(*registry, RegRoot::LocalMachine, key, "VERSION"),
              Binary(kRegDword, {0xdf, 0x05, 0, 0}));
   ExpectData(Read(*registry, RegRoot::LocalMachine, key, "LANGUAGE"),
-             Text(kRegSz, Z(u"Deutsch \"quoted\" \u00e4\u20ac\U0001D11E")));
-  ExpectData(Read(*registry, RegRoot::LocalMachine, key, "MULTI"), Text(kRegMultiSz, Z(u"a\0b\0")));
-  ExpectData(Read(*registry, RegRoot::LocalMachine, key, "EMPTY"), Text(kRegSz, Z(u"")));
-  ExpectData(Read(*registry, RegRoot::LocalMachine, key, "Ctl"), Text(kRegSz, Z(u"a\tb")));
+             test::TextData(kRegSz, Z(u"Deutsch \"quoted\" \u00e4\u20ac\U0001D11E")));
+  ExpectData(Read(*registry, RegRoot::LocalMachine, key, "MULTI"),
+             test::TextData(kRegMultiSz, Z(u"a\0b\0")));
+  ExpectData(Read(*registry, RegRoot::LocalMachine, key, "EMPTY"), test::TextData(kRegSz, Z(u"")));
+  ExpectData(Read(*registry, RegRoot::LocalMachine, key, "Ctl"),
+             test::TextData(kRegSz, Z(u"a\tb")));
   ExpectData(Read(*registry, RegRoot::LocalMachine, key, "odd \"name\" \\ here"),
-             Text(kRegSz, Z(u"C:\\Games\\ANNO1503\\")));
+             test::TextData(kRegSz, Z(u"C:\\Games\\ANNO1503\\")));
   const auto binary = Read(*registry, RegRoot::LocalMachine, key, "BIN");
   ASSERT_TRUE(binary.has_value());
   EXPECT_EQ(binary->Length, 42u);  // 01 to 29, then 30
@@ -336,7 +333,7 @@ TEST(WineRegistry, ReadsAPrefixThatWineWrote) {
   // Written with /reg:64 only: the 32-bit view does not see it.
   EXPECT_FALSE(Read(*registry, RegRoot::LocalMachine, key, "NATIVE64").has_value());
   ExpectData(Read(*registry, RegRoot::CurrentUser, key, "AKTPLAYER"),
-             Text(kRegSz, Z(u"Spieler 1")));
+             test::TextData(kRegSz, Z(u"Spieler 1")));
 
   // And as the program's reader hands the values on.
   std::string result;
