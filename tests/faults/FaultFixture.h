@@ -23,6 +23,7 @@
 #include "support/FaultyFileSystem.h"
 #include "support/MemoryServices.h"
 #include "support/MemoryWindow.h"
+#include "support/SaveGameBytes.h"
 #include "support/TempDir.h"
 #include "window/frmCorvanta.h"
 
@@ -62,31 +63,6 @@ class ScriptedFiles final : public platform::IFileSystem {
  private:
   platform::IFileSystem& Inner_;
 };
-
-// Where the limits tag stands in the savegames below.
-inline constexpr std::size_t kFaultTagAt = 1100;
-
-// A savegame named `name` in its header; with a record of the two limits behind "LIMITS" at
-// kFaultTagAt unless `withRecord` is false.
-inline std::vector<std::uint8_t> FaultSaveGame(const std::string& name, std::int16_t ships,
-                                               std::int16_t soldiers, bool withRecord = true) {
-  std::vector<std::uint8_t> bytes(1500, 0x5A);
-  std::fill(bytes.begin(), bytes.begin() + 1024, 0);
-  const std::string header = std::string("ALIASNAME") + "1234567" + name;
-  std::copy(header.begin(), header.end(), bytes.begin() + 16);
-  if (withRecord) {
-    const std::string tag = "LIMITS";
-    std::copy(tag.begin(), tag.end(), bytes.begin() + kFaultTagAt);
-    const auto put16 = [&](std::size_t at, std::int16_t value) {
-      const auto raw = static_cast<std::uint16_t>(value);
-      bytes[at] = static_cast<std::uint8_t>(raw & 0xFF);
-      bytes[at + 1] = static_cast<std::uint8_t>(raw >> 8);
-    };
-    put16(kFaultTagAt + 6 + savegame::kShipsOffset, ships);
-    put16(kFaultTagAt + 6 + savegame::kSoldiersOffset, soldiers);
-  }
-  return bytes;
-}
 
 // Every file below a folder with its bytes, by path relative to the folder.
 using Snapshot = std::map<std::string, std::vector<std::uint8_t>>;

@@ -53,7 +53,7 @@ class SaveGameChanged : public FaultTest, public ::testing::WithParamInterface<C
         break;
       case Change::ShorterWithoutRecord: {
         // The same name in its header, but the file ends before any record.
-        std::vector<std::uint8_t> shorter = FaultSaveGame("B", 0, 0, /*withRecord=*/false);
+        std::vector<std::uint8_t> shorter = SaveGameBytes("B", 0, 0, 1500, /*withRecord=*/false);
         shorter.resize(1030);
         Dir.WriteFile(InRoot("Anna", "b.sav"), shorter);
         break;
@@ -70,8 +70,8 @@ class SaveGameChanged : public FaultTest, public ::testing::WithParamInterface<C
 TEST_P(SaveGameChanged, SaveIsRefusedWithAWarningAndNoFileIsWritten) {
   const ChangeCase& c = GetParam();
   AddProfile("Anna");
-  AddSaveGame("Anna", "a.sav", FaultSaveGame("A", 100, 200));
-  AddSaveGame("Anna", "b.sav", FaultSaveGame("B", 300, 400));
+  AddSaveGame("Anna", "a.sav", SaveGameBytes("A", 100, 200));
+  AddSaveGame("Anna", "b.sav", SaveGameBytes("B", 300, 400));
   ASSERT_TRUE(Start());
   const int b = IndexOf(ControlId::lstGames, "B");
   ASSERT_GE(b, 0);

@@ -17,11 +17,11 @@ class ScanFaults : public FaultTest {
   // Anna holds A, B and C; Bert holds X.
   void MakeProfiles() {
     AddProfile("Anna");
-    AddSaveGame("Anna", "a.sav", FaultSaveGame("A", 100, 200));
-    AddSaveGame("Anna", "b.sav", FaultSaveGame("B", 300, 400));
-    AddSaveGame("Anna", "c.sav", FaultSaveGame("C", 500, 600));
+    AddSaveGame("Anna", "a.sav", SaveGameBytes("A", 100, 200));
+    AddSaveGame("Anna", "b.sav", SaveGameBytes("B", 300, 400));
+    AddSaveGame("Anna", "c.sav", SaveGameBytes("C", 500, 600));
     AddProfile("Bert");
-    AddSaveGame("Bert", "x.sav", FaultSaveGame("X", 7, 8));
+    AddSaveGame("Bert", "x.sav", SaveGameBytes("X", 7, 8));
   }
   void RemoveAnna() {
     std::error_code ec;
@@ -156,7 +156,7 @@ TEST_P(UnqueryableSaveGame, IsLeftOutOfTheListAndTheOthersStayUsable) {
   ASSERT_EQ(View.Boxes.size(), 1u);
   EXPECT_EQ(View.Boxes[0].Icon, window::MessageIcon::Information);
   Snapshot expected = before;
-  expected["Game/SaveGame/Anna/a.sav"] = FaultSaveGame("A", 1, 2);
+  expected["Game/SaveGame/Anna/a.sav"] = SaveGameBytes("A", 1, 2);
   ExpectFiles(expected);
 }
 

@@ -38,8 +38,8 @@ class WriteFaults : public FaultTest, public ::testing::WithParamInterface<Write
 TEST_P(WriteFaults, AreReportedAsFailedAndTouchNothingButTheFourLimitBytes) {
   const WriteFaultCase& c = GetParam();
   AddProfile("Anna");
-  AddSaveGame("Anna", "a.sav", FaultSaveGame("A", 100, 200));
-  AddSaveGame("Anna", "b.sav", FaultSaveGame("B", 300, 400));
+  AddSaveGame("Anna", "a.sav", SaveGameBytes("A", 100, 200));
+  AddSaveGame("Anna", "b.sav", SaveGameBytes("B", 300, 400));
   ASSERT_TRUE(Start());
   Click(ControlId::lstGames, IndexOf(ControlId::lstGames, "A"));
   Snapshot expected = TakeSnapshot();
@@ -58,8 +58,8 @@ TEST_P(WriteFaults, AreReportedAsFailedAndTouchNothingButTheFourLimitBytes) {
   // What reached the file before the failure may stay there; nothing else may change.
   const Snapshot after = TakeSnapshot();
   const std::string a = "Game/SaveGame/Anna/a.sav";
-  const auto old = FaultSaveGame("A", 100, 200);
-  const auto tweaked = FaultSaveGame("A", 12, 34);
+  const auto old = SaveGameBytes("A", 100, 200);
+  const auto tweaked = SaveGameBytes("A", 12, 34);
   EXPECT_TRUE(after.at(a) == old || after.at(a) == tweaked);
   if (c.Kind == Fault::Write) {
     EXPECT_EQ(after.at(a), old);
@@ -76,8 +76,8 @@ TEST_P(WriteFaults, AreReportedAsFailedAndTouchNothingButTheFourLimitBytes) {
   Form->btnSave_Click();
   ASSERT_EQ(View.Boxes.size(), boxes + 2);
   EXPECT_EQ(View.Boxes.back().Icon, window::MessageIcon::Information);
-  EXPECT_EQ(Dir.ReadFile(InRoot("Anna", "a.sav")), FaultSaveGame("A", 55, 66));
-  EXPECT_EQ(Dir.ReadFile(InRoot("Anna", "b.sav")), FaultSaveGame("B", 300, 400));
+  EXPECT_EQ(Dir.ReadFile(InRoot("Anna", "a.sav")), SaveGameBytes("A", 55, 66));
+  EXPECT_EQ(Dir.ReadFile(InRoot("Anna", "b.sav")), SaveGameBytes("B", 300, 400));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, WriteFaults, ::testing::ValuesIn(kWriteFaultCases),

@@ -95,8 +95,8 @@ class DamagedRegistry : public FaultTest, public ::testing::WithParamInterface<R
     for (const char* profile : {"Anna", "Bert"}) {
       Dir.WriteFile(Game(profile, "user.dat"), "");
     }
-    Dir.WriteFile(Game("Anna", "a.sav"), FaultSaveGame("A", 100, 200));
-    Dir.WriteFile(Game("Bert", "b.sav"), FaultSaveGame("B", 300, 400));
+    Dir.WriteFile(Game("Anna", "a.sav"), SaveGameBytes("A", 100, 200));
+    Dir.WriteFile(Game("Bert", "b.sav"), SaveGameBytes("B", 300, 400));
   }
   void TearDown() override {
     if (OldPrefix_) {

@@ -14,8 +14,8 @@ class Locked : public FaultTest {
  protected:
   void SetUp() override {
     AddProfile("Anna");
-    AddSaveGame("Anna", "a.sav", FaultSaveGame("A", 100, 200));
-    AddSaveGame("Anna", "b.sav", FaultSaveGame("B", 300, 400));
+    AddSaveGame("Anna", "a.sav", SaveGameBytes("A", 100, 200));
+    AddSaveGame("Anna", "b.sav", SaveGameBytes("B", 300, 400));
   }
   void TearDown() override { Release(); }
 
@@ -44,8 +44,8 @@ TEST_F(Locked, SaveIsRefusedWhileTheSavegameIsHeldAndWorksOnceItIsFree) {
 
   ExpectWarning(boxes, "B", "could not be opened");
   EXPECT_EQ(Text(ControlId::lblNumShips), "(defined: 300)");
-  EXPECT_EQ(Dir.ReadFile(InRoot("Anna", "b.sav")), FaultSaveGame("B", 300, 400));
-  EXPECT_EQ(Dir.ReadFile(InRoot("Anna", "a.sav")), FaultSaveGame("A", 100, 200));
+  EXPECT_EQ(Dir.ReadFile(InRoot("Anna", "b.sav")), SaveGameBytes("B", 300, 400));
+  EXPECT_EQ(Dir.ReadFile(InRoot("Anna", "a.sav")), SaveGameBytes("A", 100, 200));
   EXPECT_EQ(Faulty.OpenFiles(), 0);
 
   ExpectShows("A", 100, 200);
@@ -54,7 +54,7 @@ TEST_F(Locked, SaveIsRefusedWhileTheSavegameIsHeldAndWorksOnceItIsFree) {
   Form->btnSave_Click();
   ASSERT_EQ(View.Boxes.size(), boxes + 2);
   EXPECT_EQ(View.Boxes.back().Icon, window::MessageIcon::Information);
-  EXPECT_EQ(Dir.ReadFile(InRoot("Anna", "b.sav")), FaultSaveGame("B", 12, 34));
+  EXPECT_EQ(Dir.ReadFile(InRoot("Anna", "b.sav")), SaveGameBytes("B", 12, 34));
 }
 
 TEST_F(Locked, ASavegameHeldDuringTheScanIsListedUnderTheSystemsMessageAndShowsNoLimits) {
