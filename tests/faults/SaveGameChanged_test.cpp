@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "faults/FaultFixture.h"
+#include "support/RowName.h"
 
 namespace corvanta::test {
 namespace {
@@ -97,7 +98,7 @@ TEST_P(SaveGameChanged, SaveIsRefusedWithAWarningAndNoFileIsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, SaveGameChanged, ::testing::ValuesIn(kChangeCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         corvanta::test::RowName());
 
 }  // namespace
 }  // namespace corvanta::test

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "faults/FaultFixture.h"
+#include "support/RowName.h"
 
 namespace corvanta::test {
 namespace {
@@ -96,7 +97,7 @@ TEST_P(ProfileGone, DuringItsSavegameScanListsWhatWasReadAndGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ProfileGone, ::testing::ValuesIn(kGoneCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         corvanta::test::RowName());
 
 TEST_F(ScanFaults, AProfileGoneWhileTheProfilesAreListedIsLeftOut) {
   MakeProfiles();
@@ -161,7 +162,7 @@ TEST_P(UnqueryableSaveGame, IsLeftOutOfTheListAndTheOthersStayUsable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, UnqueryableSaveGame, ::testing::ValuesIn(kUnreadableCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         corvanta::test::RowName());
 
 }  // namespace
 }  // namespace corvanta::test

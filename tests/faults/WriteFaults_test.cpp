@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "faults/FaultFixture.h"
+#include "support/RowName.h"
 
 namespace corvanta::test {
 namespace {
@@ -81,7 +82,7 @@ TEST_P(WriteFaults, AreReportedAsFailedAndTouchNothingButTheFourLimitBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, WriteFaults, ::testing::ValuesIn(kWriteFaultCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         corvanta::test::RowName());
 
 }  // namespace
 }  // namespace corvanta::test

@@ -9,6 +9,7 @@
 
 #include "platform/FileSystem.h"
 #include "support/FaultyFileSystem.h"
+#include "support/RowName.h"
 #include "support/TempDir.h"
 
 namespace corvanta::savegame {
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"NameStartsAtLastByte", HeaderWith(1007, "ALIASNAME1234567\0"sv), ""},
         HeaderCase{"TagCutByWindow", HeaderWith(1020, "ALIASNAME1234567N\0"sv, 1100), ""},
         HeaderCase{"EmptyWindow", Bytes{}, ""}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    corvanta::test::RowName());
 
 class GameNameFileTest : public ::testing::Test {
  protected:

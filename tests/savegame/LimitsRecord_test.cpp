@@ -14,6 +14,7 @@
 
 #include "platform/FileSystem.h"
 #include "support/FaultyFileSystem.h"
+#include "support/RowName.h"
 #include "support/TempDir.h"
 
 namespace corvanta::savegame {
@@ -151,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Files, NoRecordTest,
                                            NoRecordCase{"TagAtEnd", TagNearEnd(0)},
                                            NoRecordCase{"TagCutShort", WithText(300, 296, "LIMI")},
                                            NoRecordCase{"EmptyFile", Bytes{}}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         corvanta::test::RowName());
 
 TEST_F(LimitsFileTest, FourteenBytesBehindTheTagAreEnough) {
   const std::string path = Write(TagNearEnd(14));
@@ -279,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, SaveFaultTest,
                                                      SaveOutcome::WriteFailed, true, true},
                                            FaultCase{"Close", &test::FaultyFileSystem::FailClose,
                                                      SaveOutcome::WriteFailed, true, true}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         corvanta::test::RowName());
 
 TEST_F(LimitsFileTest, AFailedWriteIsNotFlushed) {
   const std::string path = Write(Example());
@@ -403,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"ShortFileWithName", Header(200, 0, "1234567N\0LIMITS"sv, 0), 18, 24},
         SearchCase{"LowerCaseAlias", WithText(100, 0, "aliasname\0\0\0\0\0\0\0LIMITS\0"sv), 0, 22},
         SearchCase{"Empty", Bytes{}, 0, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    corvanta::test::RowName());
 
 }  // namespace
 }  // namespace corvanta::savegame

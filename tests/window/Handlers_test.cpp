@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/RowName.h"
 #include "window/Formats.h"
 #include "window/WindowHarness.h"
 
@@ -116,7 +117,7 @@ TEST_P(Details, LineHoldsNameFileDateAndSizeInTheUsersGrouping) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, Details, ::testing::ValuesIn(kDetailsCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         corvanta::test::RowName());
 
 struct LimitsCase {
   const char* Name;
@@ -146,7 +147,7 @@ TEST_P(Limits, AreShownGroupedInTheLabelsAndPlainInTheFields) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, Limits, ::testing::ValuesIn(kLimitsCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         corvanta::test::RowName());
 
 TEST_F(WindowTest, SelectingASavegameShowsTheHourglassWhileReadingAndProcessesEventsTwice) {
   AddProfile("Anna");
@@ -202,7 +203,7 @@ TEST_P(Unreadable, SavegameClearsTheLimitsOfThePreviousOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, Unreadable, ::testing::ValuesIn(kUnreadableCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         corvanta::test::RowName());
 
 TEST_F(WindowTest, ASavegameSelectedWhileAnotherLoadsKeepsItsOwnLimitsOnScreen) {
   AddProfile("Anna");
@@ -288,7 +289,7 @@ TEST_P(CreditLine, OpensTheMakersPageAndReportsARefusalWithTheLaunchersTitle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, CreditLine, ::testing::ValuesIn(kCreditCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         corvanta::test::RowName());
 
 }  // namespace
 }  // namespace corvanta::test

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/RowName.h"
 #include "window/Formats.h"
 #include "window/WindowHarness.h"
 
@@ -99,7 +100,7 @@ TEST_P(Writes, ChangeOnlyTheLimitsAndConfirmOrStaySilent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, Writes, ::testing::ValuesIn(kWriteCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         corvanta::test::RowName());
 
 struct InvalidCase {
   const char* Name;
@@ -151,7 +152,7 @@ TEST_P(Invalid, InputIsRefusedWithItsMessageAndTheFocusWithoutOpeningTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, Invalid, ::testing::ValuesIn(kInvalidCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         corvanta::test::RowName());
 
 enum class Fault { NoRecord, OpenRefused, WriteFails };
 
@@ -199,7 +200,7 @@ TEST_P(Failed, SaveIsReportedAndLeavesTheFileAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, Failed, ::testing::ValuesIn(kFailureCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         corvanta::test::RowName());
 
 TEST_F(Save, ASavegameSelectedWhileSavingKeepsItsOwnLimitsOnScreen) {
   AddProfile("Anna");

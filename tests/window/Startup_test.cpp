@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/RowName.h"
 #include "window/WindowHarness.h"
 
 namespace corvanta::test {
@@ -227,7 +228,7 @@ TEST_P(Folders, SettleAsTheRegistrySettingsAndPickerSay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, Folders, ::testing::ValuesIn(kFolderCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         corvanta::test::RowName());
 
 TEST_F(WindowTest, DerivedSavegameRootIsStoredOnceAndReadBackOnTheNextStart) {
   RegisterGame();
@@ -281,7 +282,7 @@ TEST_P(CurrentPlayer, IsSelectedOnlyOnAnExactMatchAndItsSavegamesScannedOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, CurrentPlayer, ::testing::ValuesIn(kPlayerCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         corvanta::test::RowName());
 
 TEST_F(WindowTest, WithoutProfilesTheSavegamesInTheRootItselfAreListed) {
   AddSaveGame("", "loose.sav", SaveGameBytes("Loose", 1, 2));  // in the root folder itself
@@ -343,7 +344,7 @@ TEST_P(VersionLabel, ShowsVersionAndLanguageOnlyWhenBothAreThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, VersionLabel, ::testing::ValuesIn(kVersionCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         corvanta::test::RowName());
 
 }  // namespace
 }  // namespace corvanta::test

@@ -10,6 +10,7 @@
 
 #include "faults/FaultFixture.h"
 #include "platform/Backends.h"
+#include "support/RowName.h"
 
 namespace corvanta::test {
 namespace {
@@ -149,7 +150,7 @@ TEST_P(DamagedRegistry, StartsWithWhatCanBeReadAndWritesNoRegistryFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DamagedRegistry, ::testing::ValuesIn(kRegistryCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         corvanta::test::RowName());
 
 }  // namespace
 }  // namespace corvanta::test

@@ -23,6 +23,7 @@
 #include "platform/qt/QtWindow.h"
 #include "support/FaultyFileSystem.h"
 #include "support/MemoryServices.h"
+#include "support/RowName.h"
 #include "support/TempDir.h"
 #include "window/Layout.h"
 
@@ -324,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
                         ControlId::txtNumSoldiers},
         InvalidSaveCase{"Both", "9999", "2000", "Invalid number of ships (0..1000 allowed)!",
                         ControlId::txtNumShips}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    corvanta::test::RowName());
 
 TEST_F(QtWindowTest, CancelledPickerEndsTheProgramWithNothingStored) {
   Prefix.WriteRegistry({{"VERSION", "1.04"}}, {});
