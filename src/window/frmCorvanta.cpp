@@ -247,6 +247,7 @@ bool frmCorvanta::InitProg() {
 }
 
 void frmCorvanta::GetProfiles() {
+  // Kept on purpose: after start-up the caption of lblGAMESPath, not GAMESPath_, is the root.
   for (const auto& name : discovery::ScanProfiles(Services_.Files, View_.Text(lblGAMESPath))) {
     View_.ListAdd(lstProfiles, name);
   }
@@ -255,6 +256,7 @@ void frmCorvanta::GetProfiles() {
 
 void frmCorvanta::GetSaveGames() {
   View_.ListClear(lstGames);
+  // Kept on purpose: after start-up the caption of lblGAMESPath, not GAMESPath_, is the root.
   const std::string folder = View_.Text(lblGAMESPath) + SelectedText(lstProfiles) + "\\";
   Module_->SaveGameCount =
       discovery::ScanSaveGames(Services_.Files, folder, Module_->SaveGameTable);
