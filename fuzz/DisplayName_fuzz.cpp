@@ -1,5 +1,5 @@
-// The display name read from a header window: checked against the window itself, and against
-// where the limits search begins, which must be right behind the same name.
+// The display name read from a header window: where it lies and what it is, checked against the
+// window itself, and where the limits search begins, which must be right behind the same name.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +14,7 @@ using corvanta::savegame::kAliasSkip;
 using corvanta::savegame::kAliasTag;
 using corvanta::savegame::kHeaderSize;
 using corvanta::savegame::LimitsSearchStart;
+using corvanta::savegame::LocateDisplayName;
 using corvanta::savegame::NameFromHeader;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -27,6 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t tag = window.find(kAliasTag);
   const std::size_t nameAt = tag + kAliasTag.size() + kAliasSkip;
   const std::size_t start = LimitsSearchStart(bytes);
+  const auto located = LocateDisplayName(bytes);
+  // Found: the name begins inside the window; then it ends at its NUL or at the window's end.
+  FUZZ_CHECK(located.Found == (tag != std::string_view::npos && nameAt < window.size()));
+  if (located.Found) {
+    const std::size_t nul = window.find('\0', nameAt);
+    FUZZ_CHECK(located.Begin == nameAt);
+    FUZZ_CHECK(located.Terminated == (nul != std::string_view::npos));
+    FUZZ_CHECK(located.End == (located.Terminated ? nul : window.size()));
+  }
   if (tag == std::string_view::npos || nameAt >= window.size() ||
       window.find('\0', nameAt) == std::string_view::npos) {
     // No tag, or no NUL ends the name inside the window: no name, and the search starts at 0.

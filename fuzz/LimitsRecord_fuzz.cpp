@@ -10,6 +10,7 @@
 #include "FuzzCheck.h"
 #include "MemoryFiles.h"
 #include "savegame/LimitsRecord.h"
+#include "savegame/TextToLimit.h"
 
 namespace sg = corvanta::savegame;
 

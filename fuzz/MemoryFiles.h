@@ -73,6 +73,7 @@ class MemoryFiles final : public platform::IFileSystem {
       Closed_ = true;
       return true;
     }
+    std::string LastError() const override { return {}; }  // nothing here ever fails
 
    private:
     MemoryFiles& Owner_;

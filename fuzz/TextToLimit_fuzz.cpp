@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "savegame/LimitsRecord.h"
+#include "savegame/TextToLimit.h"
 
 namespace {
 

@@ -47,6 +47,9 @@ class IFile {
   virtual bool Flush() = 0;
   // Releases the mapping and the handle. Later calls return true and do nothing.
   virtual bool Close() = 0;
+  // The platform's message text for the last operation on this file that failed; empty while
+  // none has.
+  virtual std::string LastError() const = 0;
 };
 
 class IFileSystem {

@@ -7,20 +7,26 @@
 
 namespace corvanta::savegame {
 
-std::string NameFromHeader(std::span<const std::uint8_t> header) {
+DisplayNameSpan LocateDisplayName(std::span<const std::uint8_t> header) {
   const std::span<const std::uint8_t> window = header.first(std::min(header.size(), kHeaderSize));
   const auto tag =
       std::search(window.begin(), window.end(), kAliasTag.begin(), kAliasTag.end(),
                   [](std::uint8_t b, char c) { return b == static_cast<std::uint8_t>(c); });
   if (tag == window.end()) return {};
-  const std::size_t nameStart =
+  const std::size_t begin =
       static_cast<std::size_t>(tag - window.begin()) + kAliasTag.size() + kAliasSkip;
-  if (nameStart >= window.size()) return {};
-  const auto begin = window.begin() + static_cast<std::ptrdiff_t>(nameStart);
-  const auto nul = std::find(begin, window.end(), std::uint8_t{0});
+  if (begin >= window.size()) return {};
+  const auto nul =
+      std::find(window.begin() + static_cast<std::ptrdiff_t>(begin), window.end(), std::uint8_t{0});
+  return {true, begin, static_cast<std::size_t>(nul - window.begin()), nul != window.end()};
+}
+
+std::string NameFromHeader(std::span<const std::uint8_t> header) {
+  const DisplayNameSpan name = LocateDisplayName(header);
   // A name that runs to the end of the window has no end: no name.
-  if (nul == window.end()) return {};
-  return std::string(begin, nul);
+  if (!name.Found || !name.Terminated) return {};
+  return std::string(header.begin() + static_cast<std::ptrdiff_t>(name.Begin),
+                     header.begin() + static_cast<std::ptrdiff_t>(name.End));
 }
 
 std::string GetGameName(platform::IFileSystem& fs, const std::string& strFName) {

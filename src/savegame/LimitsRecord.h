@@ -9,7 +9,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 
 #include "platform/FileSystem.h"
 
@@ -21,9 +20,6 @@ inline constexpr std::size_t kPrefixOffset = 0;
 inline constexpr std::size_t kPrefixSize = 10;
 inline constexpr std::size_t kShipsOffset = 10;
 inline constexpr std::size_t kSoldiersOffset = 12;
-
-inline constexpr std::int32_t LimitsMin = 0;
-inline constexpr std::int32_t LimitsMax = 1000;
 
 struct LimitsRecord {
   std::array<std::uint8_t, kPrefixSize> Prefix{};  // not interpreted; written back as read
@@ -37,7 +33,9 @@ struct LimitsRecord {
 };
 
 enum class ReadOutcome { Found, NoRecord, OpenFailed };
-enum class SaveOutcome { Unchanged, Written, NoRecord, OpenFailed, WriteFailed };
+// InvalidValue: the caller passed a limit outside LimitsMin..LimitsMax; the file is not opened.
+// WriteFailed: the disk refused the write, the flush or the close.
+enum class SaveOutcome { Unchanged, Written, NoRecord, OpenFailed, WriteFailed, InvalidValue };
 
 struct ReadResult {
   ReadOutcome Outcome = ReadOutcome::NoRecord;
@@ -48,6 +46,9 @@ struct ReadResult {
 struct SaveResult {
   SaveOutcome Outcome = SaveOutcome::NoRecord;
   LimitsRecord Record;  // as read with Unchanged, as written with Written
+  // The platform's message text for the failure with OpenFailed and WriteFailed ("Permission
+  // denied", "The process cannot access the file..."); may be empty when it gave none.
+  std::string Error;
 };
 
 // Called once after the whole savegame is in memory, before the search: the window uses it to
@@ -66,19 +67,9 @@ std::optional<std::size_t> FindLimitsRecord(std::span<const std::uint8_t> bytes)
 ReadResult ReadLimits(platform::IFileSystem& fs, const std::string& path,
                       const OnLoaded& onLoaded = {});
 
-// `ships` and `soldiers` satisfy IsValidLimit. Written means flushed to disk.
+// `ships` and `soldiers` satisfy IsValidLimit (else InvalidValue, and nothing is opened).
+// Written means flushed to disk.
 SaveResult SaveLimits(platform::IFileSystem& fs, const std::string& path, std::int32_t ships,
                       std::int32_t soldiers, const OnLoaded& onLoaded = {});
-
-// What the user typed, read as a whole number; OutOfRange when it does not fit 32 bits.
-struct LimitNumber {
-  bool OutOfRange = false;
-  std::int32_t Value = 0;
-  friend bool operator==(const LimitNumber&, const LimitNumber&) = default;
-};
-
-LimitNumber TextToLimit(std::string_view text);
-bool IsValidLimit(std::int32_t n);
-bool IsValidLimit(const LimitNumber& n);  // false for OutOfRange
 
 }  // namespace corvanta::savegame

@@ -50,6 +50,7 @@ bool ReadRegValue(platform::IRegistry& registry, platform::RegRoot root, const s
                  : std::string();
     return true;
   }
+  // Kept on purpose: every other stored type (expandable text, raw data, ...) reads as "1".
   result = "1";
   return true;
 }

@@ -7,6 +7,7 @@
 #include "discovery/modBasis.h"
 #include "launcher/modHlpINetSubs.h"
 #include "savegame/LimitsRecord.h"
+#include "savegame/TextToLimit.h"
 #include "setup/modRegSubs.h"
 #include "window/Formats.h"
 
@@ -40,6 +41,14 @@ constexpr NamedMessage kSaveOpenFailed = {
     "\u00AB could not be opened for writing: it is read-only, in use by another program, or "
     "no longer there. Nothing was written."};
 constexpr NamedMessage kSaveWriteFailed = {"Writing the limits to \u00BB ", "\u00AB failed."};
+// The window checks both values before it saves, so this one means a fault of the program.
+constexpr NamedMessage kSaveInvalidValue = {"The limits for \u00BB ",
+                                            "\u00AB lie outside 0..1000. Nothing was written."};
+
+// A failure message with the platform's reason for it behind, when the platform gave one.
+std::string WithReason(const std::string& message, const std::string& reason) {
+  return reason.empty() ? message : message + " (" + reason + ")";
+}
 
 // What the two limit labels say when a savegame's limits could not be read; short enough for
 // the 86-px bold labels.
@@ -155,10 +164,13 @@ void frmCorvanta::btnSave_Click() {
       ReportSaveFailure(kSaveNoRecord.With(name));
       break;
     case savegame::SaveOutcome::OpenFailed:
-      ReportSaveFailure(kSaveOpenFailed.With(name));
+      ReportSaveFailure(WithReason(kSaveOpenFailed.With(name), result.Error));
       break;
     case savegame::SaveOutcome::WriteFailed:
-      ReportSaveFailure(kSaveWriteFailed.With(name));
+      ReportSaveFailure(WithReason(kSaveWriteFailed.With(name), result.Error));
+      break;
+    case savegame::SaveOutcome::InvalidValue:
+      ReportSaveFailure(kSaveInvalidValue.With(name));
       break;
   }
   View_.SetPointer(Pointer::Default);
@@ -235,6 +247,7 @@ bool frmCorvanta::InitProg() {
 }
 
 void frmCorvanta::GetProfiles() {
+  // Kept on purpose: after start-up the caption of lblGAMESPath, not GAMESPath_, is the root.
   for (const auto& name : discovery::ScanProfiles(Services_.Files, View_.Text(lblGAMESPath))) {
     View_.ListAdd(lstProfiles, name);
   }
@@ -243,6 +256,7 @@ void frmCorvanta::GetProfiles() {
 
 void frmCorvanta::GetSaveGames() {
   View_.ListClear(lstGames);
+  // Kept on purpose: after start-up the caption of lblGAMESPath, not GAMESPath_, is the root.
   const std::string folder = View_.Text(lblGAMESPath) + SelectedText(lstProfiles) + "\\";
   Module_->SaveGameCount =
       discovery::ScanSaveGames(Services_.Files, folder, Module_->SaveGameTable);

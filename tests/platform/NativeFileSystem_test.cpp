@@ -110,5 +110,18 @@ TEST_F(NativeFileSystemTest, ModifiedTimeIsLocalTimeToTheSecond) {
   }
 }
 
+// A refused write says why, in the platform's words, so the window can pass the reason on.
+TEST_F(NativeFileSystemTest, AFailedWriteLeavesThePlatformsReason) {
+  std::string error;
+  auto file = Files.Open(Dir.Join("Game.sav"), OpenMode::Read, error);
+  ASSERT_NE(file, nullptr) << error;
+  EXPECT_EQ(file->LastError(), "");
+  const std::uint8_t byte = 'y';
+  EXPECT_FALSE(file->WriteAt(0, {&byte, 1}));  // opened for reading only
+  EXPECT_NE(file->LastError(), "");
+  EXPECT_TRUE(file->Close());
+  EXPECT_EQ(Dir.ReadFile("Game.sav"), std::vector<std::uint8_t>(100, 'x'));
+}
+
 }  // namespace
 }  // namespace corvanta::platform

@@ -250,8 +250,9 @@ struct FaultCase {
   const char* Name;
   bool test::FaultyFileSystem::*Fault;
   SaveOutcome Expected;
-  bool Loaded;       // whether onLoaded runs
-  bool BytesChange;  // whether the new limits reach the file
+  bool Loaded;                                  // whether onLoaded runs
+  bool BytesChange;                             // whether the new limits reach the file
+  std::string test::FaultyFileSystem::*Reason;  // the platform's text the result carries
 };
 
 class SaveFaultTest : public LimitsFileTest, public ::testing::WithParamInterface<FaultCase> {};
@@ -264,23 +265,26 @@ TEST_P(SaveFaultTest, ReportsTheFailureAndClosesTheFile) {
   int loaded = 0;
   const SaveResult saved = SaveLimits(fs_, path, 1, 2, [&] { ++loaded; });
   EXPECT_EQ(saved.Outcome, c.Expected);
+  EXPECT_EQ(saved.Error, fs_.*c.Reason);
   EXPECT_EQ(loaded, c.Loaded ? 1 : 0);
   EXPECT_EQ(fs_.OpenFiles(), 0);
   EXPECT_EQ(dir_.ReadFile("game.sav") != bytes, c.BytesChange);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, SaveFaultTest,
-                         ::testing::Values(FaultCase{"Open", &test::FaultyFileSystem::FailOpen,
-                                                     SaveOutcome::OpenFailed, false, false},
-                                           FaultCase{"Map", &test::FaultyFileSystem::FailMap,
-                                                     SaveOutcome::OpenFailed, false, false},
-                                           FaultCase{"Write", &test::FaultyFileSystem::FailWriteAt,
-                                                     SaveOutcome::WriteFailed, true, false},
-                                           FaultCase{"Flush", &test::FaultyFileSystem::FailFlush,
-                                                     SaveOutcome::WriteFailed, true, true},
-                                           FaultCase{"Close", &test::FaultyFileSystem::FailClose,
-                                                     SaveOutcome::WriteFailed, true, true}),
-                         corvanta::test::RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SaveFaultTest,
+    ::testing::Values(
+        FaultCase{"Open", &test::FaultyFileSystem::FailOpen, SaveOutcome::OpenFailed, false, false,
+                  &test::FaultyFileSystem::OpenError},
+        FaultCase{"Map", &test::FaultyFileSystem::FailMap, SaveOutcome::OpenFailed, false, false,
+                  &test::FaultyFileSystem::FileError},
+        FaultCase{"Write", &test::FaultyFileSystem::FailWriteAt, SaveOutcome::WriteFailed, true,
+                  false, &test::FaultyFileSystem::FileError},
+        FaultCase{"Flush", &test::FaultyFileSystem::FailFlush, SaveOutcome::WriteFailed, true, true,
+                  &test::FaultyFileSystem::FileError},
+        FaultCase{"Close", &test::FaultyFileSystem::FailClose, SaveOutcome::WriteFailed, true, true,
+                  &test::FaultyFileSystem::FileError}),
+    corvanta::test::RowName());
 
 TEST_F(LimitsFileTest, AFailedWriteIsNotFlushed) {
   const std::string path = Write(Example());
@@ -308,8 +312,14 @@ TEST_F(LimitsFileTest, AReadOnlySavegameIsReadButNotWritten) {
       std::filesystem::perms::owner_read | std::filesystem::perms::group_read,
       std::filesystem::perm_options::add);
   EXPECT_EQ(ReadLimits(fs_, path).Outcome, ReadOutcome::Found);
-  EXPECT_EQ(SaveLimits(fs_, path, 1, 2).Outcome, SaveOutcome::OpenFailed);
+  const SaveResult saved = SaveLimits(fs_, path, 1, 2);
+  EXPECT_EQ(saved.Outcome, SaveOutcome::OpenFailed);
   EXPECT_EQ(dir_.ReadFile("game.sav"), bytes);
+  // The reason is the platform's own, as its file system gives it for this file.
+  std::string refused;
+  EXPECT_EQ(native_.Open(path, platform::OpenMode::ReadWrite, refused), nullptr);
+  ASSERT_FALSE(refused.empty());
+  EXPECT_EQ(saved.Error, refused);
 }
 
 TEST_F(LimitsFileTest, AFileThatCannotBeLoadedForReadingIsOpenFailed) {
@@ -345,8 +355,8 @@ TEST_F(LimitsFileTest, OnLoadedRunsOnceWithTheFileLoadedAndBeforeTheSearch) {
 TEST_F(LimitsFileTest, RefusesValuesOutsideTheRangeWithoutTouchingTheFile) {
   const Bytes bytes = Example();
   const std::string path = Write(bytes);
-  EXPECT_EQ(SaveLimits(fs_, path, 40000, 200).Outcome, SaveOutcome::WriteFailed);
-  EXPECT_EQ(SaveLimits(fs_, path, 100, -1).Outcome, SaveOutcome::WriteFailed);
+  EXPECT_EQ(SaveLimits(fs_, path, 40000, 200).Outcome, SaveOutcome::InvalidValue);
+  EXPECT_EQ(SaveLimits(fs_, path, 100, -1).Outcome, SaveOutcome::InvalidValue);
   EXPECT_EQ(fs_.Opens, 0);
   EXPECT_EQ(dir_.ReadFile("game.sav"), bytes);
 }
@@ -361,50 +371,6 @@ TEST(LimitsRecordBytesTest, RoundTripsLittleEndianSigned) {
   EXPECT_EQ(record.Prefix[9], 10);
   EXPECT_EQ(record.ToBytes(), bytes);
 }
-
-struct SearchCase {
-  const char* Name;
-  Bytes Content;
-  std::size_t Start;                  // LimitsSearchStart
-  std::optional<std::size_t> Record;  // FindLimitsRecord
-};
-
-class SearchTest : public ::testing::TestWithParam<SearchCase> {};
-
-TEST_P(SearchTest, StartsBehindTheDisplayName) {
-  const SearchCase& c = GetParam();
-  EXPECT_EQ(LimitsSearchStart(c.Content), c.Start);
-  EXPECT_EQ(FindLimitsRecord(c.Content), c.Record);
-}
-
-Bytes Header(std::size_t size, std::size_t aliasAt, std::string_view afterTag,
-             std::size_t limitsAt) {
-  Bytes bytes = Filler(size);
-  Put(bytes, aliasAt, "ALIASNAME");
-  Put(bytes, aliasAt + 9, afterTag);
-  if (limitsAt != 0) Put(bytes, limitsAt, "LIMITS");
-  return bytes;
-}
-
-using namespace std::string_view_literals;
-
-INSTANTIATE_TEST_SUITE_P(
-    Headers, SearchTest,
-    ::testing::Values(
-        SearchCase{"NoHeader", WithText(100, 40, "LIMITS"), 0, 46},
-        SearchCase{"TagAtStart", WithText(100, 0, "LIMITS"), 0, 6},
-        SearchCase{"NameThenRecord", Header(2000, 0, "1234567Name\0"sv, 1500), 21, 1506},
-        SearchCase{"TagInName", Header(2000, 0, "\0\0\0\0\0\0\0LIMITS\0"sv, 1500), 23, 1506},
-        SearchCase{"TagInSkippedBytes", Header(2000, 0, "LIMITS\0Name\0"sv, 1500), 21, 1506},
-        SearchCase{"TagBeforeHeader", Header(2000, 100, "1234567Name\0"sv, 10), 121, std::nullopt},
-        SearchCase{"RecordRightBehindName", Header(2000, 0, "1234567N\0LIMITS"sv, 0), 18, 24},
-        // Without the NUL that ends the name inside 1024 bytes there is no name to pass over.
-        SearchCase{"NameRunsPastHeader", Header(2000, 0, "1234567LIMITS"sv, 0), 0, 22},
-        SearchCase{"TagBeyondHeader", Header(2000, 1020, "1234567N\0"sv, 1010), 0, 1016},
-        SearchCase{"ShortFileWithName", Header(200, 0, "1234567N\0LIMITS"sv, 0), 18, 24},
-        SearchCase{"LowerCaseAlias", WithText(100, 0, "aliasname\0\0\0\0\0\0\0LIMITS\0"sv), 0, 22},
-        SearchCase{"Empty", Bytes{}, 0, std::nullopt}),
-    corvanta::test::RowName());
 
 }  // namespace
 }  // namespace corvanta::savegame

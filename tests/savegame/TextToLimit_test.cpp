@@ -1,11 +1,11 @@
+#include "savegame/TextToLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include "savegame/LimitsRecord.h"
 
 namespace corvanta::savegame {
 namespace {

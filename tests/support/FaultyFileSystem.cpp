@@ -15,7 +15,7 @@ class FaultyFile final : public platform::IFile {
   bool Size(std::uint64_t& size) override { return Inner_->Size(size); }
   bool Map(std::span<const std::uint8_t>& view) override {
     ++Owner_.Maps;
-    return !Owner_.FailMap && Inner_->Map(view);
+    return !Injected(Owner_.FailMap) && Inner_->Map(view);
   }
   bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out, std::size_t& got) override {
     return Inner_->ReadAt(offset, out, got);
@@ -24,20 +24,28 @@ class FaultyFile final : public platform::IFile {
     ++Owner_.Writes;
     Owner_.WriteOffsets.push_back(offset);
     Owner_.WriteSizes.push_back(data.size());
-    return !Owner_.FailWriteAt && Inner_->WriteAt(offset, data);
+    return !Injected(Owner_.FailWriteAt) && Inner_->WriteAt(offset, data);
   }
   bool Flush() override {
     ++Owner_.Flushes;
-    return !Owner_.FailFlush && Inner_->Flush();
+    return !Injected(Owner_.FailFlush) && Inner_->Flush();
   }
   bool Close() override {
     ++Owner_.Closes;
     const bool closed = Inner_->Close();
     Release();
-    return closed && !Owner_.FailClose;
+    return closed && !Injected(Owner_.FailClose);
+  }
+  std::string LastError() const override {
+    return Injected_ ? Owner_.FileError : Inner_->LastError();
   }
 
  private:
+  bool Injected(bool fault) {
+    Injected_ = Injected_ || fault;
+    return fault;
+  }
+
   void Release() {
     if (!Released_) {
       Released_ = true;
@@ -49,6 +57,7 @@ class FaultyFile final : public platform::IFile {
   std::unique_ptr<platform::IFile> Inner_;
   std::shared_ptr<int> Live_;
   bool Released_ = false;
+  bool Injected_ = false;  // a failure was injected: LastError gives the owner's FileError
 };
 
 std::unique_ptr<platform::IFile> FaultyFileSystem::Open(const std::string& path,

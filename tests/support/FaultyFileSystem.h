@@ -25,6 +25,8 @@ class FaultyFileSystem final : public platform::IFileSystem {
   bool FailWriteAt = false;
   bool FailFlush = false;
   bool FailClose = false;
+  // What LastError says of a file after one of the failures above that are not Open's.
+  std::string FileError = "The request could not be performed because of an I/O device error.";
   // Paths (exactly as the program passes them) whose IsFolder, FileSize and ModifiedTime fail,
   // as for an entry removed between a listing and the query.
   std::set<std::string> Unqueryable;

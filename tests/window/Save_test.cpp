@@ -167,8 +167,10 @@ const FailureCase kFailureCases[] = {
      "The savegame \u00BB Harbour\u00AB holds no limits record. Nothing was written."},
     {"OpenFailed", Fault::OpenRefused,
      "The savegame \u00BB Harbour\u00AB could not be opened for writing: it is read-only, in use "
-     "by another program, or no longer there. Nothing was written."},
-    {"WriteFailed", Fault::WriteFails, "Writing the limits to \u00BB Harbour\u00AB failed."},
+     "by another program, or no longer there. Nothing was written. (Access is denied.)"},
+    {"WriteFailed", Fault::WriteFails,
+     "Writing the limits to \u00BB Harbour\u00AB failed. (The request could not be performed "
+     "because of an I/O device error.)"},
 };
 
 class Failed : public Save, public ::testing::WithParamInterface<FailureCase> {};

@@ -2,49 +2,20 @@
 
 #include <cstdint>
 
+#include "platform/Text.h"
+
 namespace corvanta::platform::posix {
 namespace {
 
 constexpr char32_t kRawByteBase = 0xDC00;
 
-// Decodes one code point at `i`; an invalid sequence yields its first byte as a raw byte.
+// Decodes one code point at `i` and moves past it; a byte that is not valid UTF-8 becomes its
+// raw-byte code point, so that it never equals a real character.
 char32_t Decode(std::string_view text, std::size_t& i) {
-  const auto b0 = static_cast<std::uint8_t>(text[i]);
-  std::size_t len = 0;
-  char32_t cp = 0;
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  if ((b0 & 0xE0) == 0xC0) {
-    len = 2;
-    cp = b0 & 0x1F;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    len = 3;
-    cp = b0 & 0x0F;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    len = 4;
-    cp = b0 & 0x07;
-  }
-  if (len == 0 || i + len > text.size()) {
-    ++i;
-    return kRawByteBase + b0;
-  }
-  for (std::size_t k = 1; k < len; ++k) {
-    const auto b = static_cast<std::uint8_t>(text[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return kRawByteBase + b0;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  // Overlong forms, surrogates and values past Unicode are not valid UTF-8.
-  static constexpr char32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kMinimum[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
-    ++i;
-    return kRawByteBase + b0;
-  }
-  i += len;
+  const Utf8Step step = DecodeUtf8(text, i);
+  const char32_t cp =
+      step.Valid ? step.CodePoint : kRawByteBase + static_cast<std::uint8_t>(text[i]);
+  i += step.Length;
   return cp;
 }
 
@@ -85,15 +56,8 @@ std::string FoldCase(std::string_view utf8) {
     const char32_t folded = FoldCase(cp);
     if (folded == cp) {
       out.append(utf8.substr(start, i - start));  // unchanged, raw bytes included
-    } else if (folded < 0x80) {
-      out += static_cast<char>(folded);
-    } else if (folded < 0x800) {
-      out += static_cast<char>(0xC0 | (folded >> 6));
-      out += static_cast<char>(0x80 | (folded & 0x3F));
     } else {
-      out += static_cast<char>(0xE0 | (folded >> 12));
-      out += static_cast<char>(0x80 | ((folded >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (folded & 0x3F));
+      AppendUtf8(out, folded);
     }
   }
   return out;

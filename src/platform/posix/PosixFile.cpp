@@ -18,13 +18,14 @@ class PosixFile final : public IFile {
 
   bool Size(std::uint64_t& size) override {
     struct stat st {};
-    if (Fd_ < 0 || fstat(Fd_, &st) != 0) return false;
+    if (Fd_ < 0) return Fail(EBADF);
+    if (fstat(Fd_, &st) != 0) return Fail(errno);
     size = static_cast<std::uint64_t>(st.st_size);
     return true;
   }
 
   bool Map(std::span<const std::uint8_t>& view) override {
-    if (Fd_ < 0) return false;
+    if (Fd_ < 0) return Fail(EBADF);
     if (Mapping_ == nullptr) {
       std::uint64_t size = 0;
       if (!Size(size)) return false;
@@ -33,7 +34,7 @@ class PosixFile final : public IFile {
         return true;
       }
       void* p = mmap(nullptr, size, PROT_READ, MAP_SHARED, Fd_, 0);
-      if (p == MAP_FAILED) return false;
+      if (p == MAP_FAILED) return Fail(errno);
       // One forward scan over the mapping follows.
       madvise(p, size, MADV_SEQUENTIAL);
       Mapping_ = p;
@@ -45,13 +46,13 @@ class PosixFile final : public IFile {
 
   bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out, std::size_t& got) override {
     got = 0;
-    if (Fd_ < 0) return false;
+    if (Fd_ < 0) return Fail(EBADF);
     while (got < out.size()) {
       const ssize_t n =
           pread(Fd_, out.data() + got, out.size() - got, static_cast<off_t>(offset + got));
       if (n < 0) {
         if (errno == EINTR) continue;
-        return false;
+        return Fail(errno);
       }
       if (n == 0) break;
       got += static_cast<std::size_t>(n);
@@ -60,41 +61,53 @@ class PosixFile final : public IFile {
   }
 
   bool WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data) override {
-    if (Fd_ < 0) return false;
+    if (Fd_ < 0) return Fail(EBADF);
     std::size_t done = 0;
     while (done < data.size()) {
       const ssize_t n =
           pwrite(Fd_, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
       if (n < 0) {
         if (errno == EINTR) continue;
-        return false;
+        return Fail(errno);
       }
-      if (n == 0) return false;
+      if (n == 0) return Fail(EIO);  // the device took nothing and said nothing
       done += static_cast<std::size_t>(n);
     }
     return true;
   }
 
-  bool Flush() override { return Fd_ >= 0 && fsync(Fd_) == 0; }
+  bool Flush() override {
+    if (Fd_ < 0) return Fail(EBADF);
+    return fsync(Fd_) == 0 || Fail(errno);
+  }
 
   bool Close() override {
     bool ok = true;
     if (Mapping_ != nullptr) {
-      ok = munmap(Mapping_, MappedSize_) == 0;
+      ok = munmap(Mapping_, MappedSize_) == 0 || Fail(errno);
       Mapping_ = nullptr;
       MappedSize_ = 0;
     }
     if (Fd_ >= 0) {
-      ok = (close(Fd_) == 0) && ok;
+      ok = (close(Fd_) == 0 || Fail(errno)) && ok;
       Fd_ = -1;
     }
     return ok;
   }
 
+  std::string LastError() const override { return LastError_; }
+
  private:
+  // Keeps the text of `error` for LastError; returns false for the failing operation.
+  bool Fail(int error) {
+    LastError_ = std::strerror(error);
+    return false;
+  }
+
   int Fd_;
   void* Mapping_ = nullptr;
   std::size_t MappedSize_ = 0;
+  std::string LastError_;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/Text.h"
 #include "platform/posix/CaseFold.h"
 
 namespace corvanta::platform::posix {
@@ -146,19 +147,10 @@ std::optional<std::uint32_t> ParseDosAttributes(std::string_view value) {
   std::uint32_t bits = 0;
   std::size_t i = 2;
   for (; i < value.size() && value[i] != '\0'; ++i) {
-    const char c = value[i];
-    std::uint32_t digit = 0;
-    if (c >= '0' && c <= '9') {
-      digit = static_cast<std::uint32_t>(c - '0');
-    } else if (c >= 'a' && c <= 'f') {
-      digit = static_cast<std::uint32_t>(c - 'a' + 10);
-    } else if (c >= 'A' && c <= 'F') {
-      digit = static_cast<std::uint32_t>(c - 'A' + 10);
-    } else {
-      return std::nullopt;
-    }
+    const int digit = HexDigitValue(value[i]);
+    if (digit < 0) return std::nullopt;
     if (i >= 10) return std::nullopt;  // more than 8 digits
-    bits = (bits << 4) | digit;
+    bits = (bits << 4) | static_cast<std::uint32_t>(digit);
   }
   if (i == 2) return std::nullopt;
   return bits;

@@ -23,47 +23,12 @@ std::string_view TrimLeft(std::string_view s) {
   return s;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-void AppendCodePoint(std::u16string& out, char32_t cp) {
-  if (cp >= 0x10000) {
-    cp -= 0x10000;
-    out += static_cast<char16_t>(0xD800 + (cp >> 10));
-    out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-  } else {
-    out += static_cast<char16_t>(cp);
-  }
-}
-
 // One character of plain (unescaped) text: a UTF-8 sequence, or a lone byte read as Latin-1.
 char32_t PlainChar(std::string_view s, std::size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  std::size_t len = b0 < 0x80             ? 1
-                    : (b0 & 0xE0) == 0xC0 ? 2
-                    : (b0 & 0xF0) == 0xE0 ? 3
-                    : (b0 & 0xF8) == 0xF0 ? 4
-                                          : 0;
-  if (len > 1 && i + len <= s.size()) {
-    char32_t cp = b0 & (0x7F >> len);
-    bool valid = true;
-    for (std::size_t k = 1; k < len && valid; ++k) {
-      const auto b = static_cast<unsigned char>(s[i + k]);
-      valid = (b & 0xC0) == 0x80;
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    static constexpr char32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (valid && cp >= kMinimum[len] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF)) {
-      i += len;
-      return cp;
-    }
-  }
-  ++i;
-  return b0;
+  const Utf8Step step = DecodeUtf8(s, i);
+  const char32_t cp = step.Valid ? step.CodePoint : static_cast<unsigned char>(s[i]);
+  i += step.Length;
+  return cp;
 }
 
 struct Escaped {
@@ -79,7 +44,7 @@ std::optional<Escaped> ParseEscaped(std::string_view s, char endChar) {
   std::size_t i = 0;
   while (i < s.size() && s[i] != endChar) {
     if (s[i] != '\\') {
-      AppendCodePoint(out.Text, PlainChar(s, i));
+      AppendUtf16(out.Text, PlainChar(s, i));
       continue;
     }
     ++i;
@@ -113,8 +78,8 @@ std::optional<Escaped> ParseEscaped(std::string_view s, char endChar) {
       case 'x': {
         char16_t unit = 0;
         int digits = 0;
-        while (digits < 4 && i < s.size() && HexDigit(s[i]) >= 0) {
-          unit = static_cast<char16_t>(unit * 16 + HexDigit(s[i++]));
+        while (digits < 4 && i < s.size() && HexDigitValue(s[i]) >= 0) {
+          unit = static_cast<char16_t>(unit * 16 + HexDigitValue(s[i++]));
           ++digits;
         }
         out.Text += digits == 0 ? u'x' : unit;
@@ -129,7 +94,7 @@ std::optional<Escaped> ParseEscaped(std::string_view s, char endChar) {
           out.Text += unit;
         } else {
           --i;
-          AppendCodePoint(out.Text, PlainChar(s, i));
+          AppendUtf16(out.Text, PlainChar(s, i));
         }
     }
   }
@@ -153,9 +118,9 @@ std::vector<std::uint8_t> Utf16Bytes(const std::u16string& text, bool terminated
 std::optional<std::uint32_t> HexNumber(std::string_view& s, std::size_t maxDigits) {
   std::uint32_t value = 0;
   std::size_t digits = 0;
-  while (!s.empty() && HexDigit(s.front()) >= 0) {
+  while (!s.empty() && HexDigitValue(s.front()) >= 0) {
     if (++digits > maxDigits) return std::nullopt;
-    value = value * 16 + static_cast<std::uint32_t>(HexDigit(s.front()));
+    value = value * 16 + static_cast<std::uint32_t>(HexDigitValue(s.front()));
     s.remove_prefix(1);
   }
   if (digits == 0) return std::nullopt;
@@ -185,7 +150,7 @@ std::optional<std::vector<std::uint8_t>> ParseByteList(std::string_view rest, Li
   std::vector<std::uint8_t> bytes;
   for (;;) {
     rest = TrimLeft(rest);
-    while (!rest.empty() && HexDigit(rest.front()) >= 0) {
+    while (!rest.empty() && HexDigitValue(rest.front()) >= 0) {
       const auto byte = HexNumber(rest, 2);
       if (!byte) return std::nullopt;
       bytes.push_back(static_cast<std::uint8_t>(*byte));

@@ -160,7 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
         WildcardCase{"*.sav", "Spielstand \xC3\x84.SAV", true},
         WildcardCase{"\xC3\xA4*", "\xC3\x84pfel", true},  // a-umlaut in both cases
         WildcardCase{"?.sav", "a.sav", true}, WildcardCase{"?.sav", "ab.sav", false},
-        WildcardCase{"user.dat", "USER.DAT", true}, WildcardCase{"user.dat", "user.data", false}));
+        WildcardCase{"user.dat", "USER.DAT", true}, WildcardCase{"user.dat", "user.data", false},
+        // A byte that is not UTF-8 equals only itself: not another such byte, not a character.
+        WildcardCase{"\xC0\x80.SAV", "\xC0\x80.sav", true},
+        WildcardCase{"\xC3.sav", "\xE3.sav", false},
+        WildcardCase{"\xC3\x83.sav", "\xE3.sav", false}, WildcardCase{"?.sav", "\xFF.sav", true}));
 
 struct AttributeCase {
   std::string Value;

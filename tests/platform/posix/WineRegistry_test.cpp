@@ -135,7 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"value names ignore case", R"("GamePath"="x")", "GAMEPATH",
                  test::TextData(kRegSz, Z(u"x"))},
         FormCase{"blanks around the equals sign", "\"v\" = dword:1", "v",
-                 Binary(kRegDword, {1, 0, 0, 0})}),
+                 Binary(kRegDword, {1, 0, 0, 0})},
+        FormCase{"bytes that are not UTF-8 are Latin-1, an overlong NUL too",
+                 "\"v\"=\"M\xFCller \xC0\x80\"", "v",
+                 test::TextData(kRegSz, Z(u"M\u00fcller \u00c0\u0080"))}),
     [](const ::testing::TestParamInfo<FormCase>& info) {
       return "Form" + std::to_string(info.index);
     });
