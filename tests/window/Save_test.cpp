@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "support/RowName.h"
+#include "support/WindowFixture.h"
 #include "window/Formats.h"
-#include "window/WindowHarness.h"
 
 namespace corvanta::test {
 namespace {
@@ -21,15 +21,8 @@ class Save : public WindowTest {
   void StartWith(const std::vector<std::uint8_t>& bytes) {
     AddProfile("Anna");
     AddSaveGame("Anna", "h.sav", bytes);
-    Start();
+    ASSERT_TRUE(Start());
     ASSERT_EQ(View.ListSelected(ControlId::lstGames), 0);
-  }
-  void Type(const std::optional<std::string>& ships, const std::optional<std::string>& soldiers) {
-    if (ships) View.SetText(ControlId::txtNumShips, *ships);
-    if (soldiers) View.SetText(ControlId::txtNumSoldiers, *soldiers);
-  }
-  std::vector<std::string> JournalFrom(std::size_t start) const {
-    return {View.Journal.begin() + static_cast<long>(start), View.Journal.end()};
   }
   std::vector<std::uint8_t> File() const { return Bytes("Anna", "h.sav"); }
 };
@@ -179,8 +172,8 @@ TEST_P(Failed, SaveIsReportedAndLeavesTheFileAsItWas) {
       SaveGameBytes("Harbour", 100, 200, 1500, /*withRecord=*/c.Kind != Fault::NoRecord);
   StartWith(original);
   // The savegame is on screen; from now on it cannot be opened, or not written.
-  Faults.FailOpen = c.Kind == Fault::OpenRefused;
-  Faults.FailWriteAt = c.Kind == Fault::WriteFails;
+  Files.FailOpen = c.Kind == Fault::OpenRefused;
+  Files.FailWriteAt = c.Kind == Fault::WriteFails;
   Type("12", "34");
   const std::string shipsLabel = View.Text(ControlId::lblNumShips);
   const std::string soldiersLabel = View.Text(ControlId::lblNumSoldiers);
@@ -206,7 +199,7 @@ TEST_F(Save, ASavegameSelectedWhileSavingKeepsItsOwnLimitsOnScreen) {
   AddProfile("Anna");
   AddSaveGame("Anna", "a.sav", SaveGameBytes("A", 100, 200));
   AddSaveGame("Anna", "b.sav", SaveGameBytes("B", 300, 400));
-  Start();
+  ASSERT_TRUE(Start());
   Type("12", "34");
 
   // The user clicks B while A is being saved.

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "support/RowName.h"
-#include "window/WindowHarness.h"
+#include "support/WindowFixture.h"
 
 namespace corvanta::test {
 namespace {
@@ -265,7 +265,7 @@ TEST_P(CurrentPlayer, IsSelectedOnlyOnAnExactMatchAndItsSavegamesScannedOnce) {
     AddSaveGame(profile, "game.sav", SaveGameBytes(profile + "'s game", 10, 20));
   }
   if (GetParam().Player) SetRegistryText(RegRoot::CurrentUser, "AKTPLAYER", *GetParam().Player);
-  Start();
+  ASSERT_TRUE(Start());
 
   const auto& profiles = View.Lists[ControlId::lstProfiles];
   ASSERT_EQ(profiles.size(), 2u);
@@ -288,7 +288,7 @@ TEST_F(WindowTest, WithoutProfilesTheSavegamesInTheRootItselfAreListed) {
   AddSaveGame("", "loose.sav", SaveGameBytes("Loose", 1, 2));  // in the root folder itself
   Dir.MakeFolder(InRoot("NoMarker"));                          // no user.dat: no profile
   AddSaveGame("NoMarker", "hidden.sav", SaveGameBytes("Not listed", 1, 2));
-  Start();
+  ASSERT_TRUE(Start());
 
   EXPECT_TRUE(View.Lists[ControlId::lstProfiles].empty());
   EXPECT_EQ(View.ListSelected(ControlId::lstProfiles), -1);
@@ -298,7 +298,7 @@ TEST_F(WindowTest, WithoutProfilesTheSavegamesInTheRootItselfAreListed) {
 
 TEST_F(WindowTest, NoSavegamesLeaveTheCountEmptyAndNothingSelected) {
   AddProfile("Anna");
-  Start();
+  ASSERT_TRUE(Start());
   EXPECT_EQ(View.Lists[ControlId::lstProfiles], std::vector<std::string>{"Anna"});
   EXPECT_TRUE(View.Lists[ControlId::lstGames].empty());
   EXPECT_EQ(View.ListSelected(ControlId::lstGames), -1);
@@ -330,7 +330,7 @@ TEST_P(VersionLabel, ShowsVersionAndLanguageOnlyWhenBothAreThere) {
   const VersionCase& c = GetParam();
   if (c.Version) SetRegistryText(RegRoot::LocalMachine, "VERSION", *c.Version);
   if (c.Language) SetRegistryText(RegRoot::LocalMachine, "LANGUAGE", *c.Language);
-  Start();
+  ASSERT_TRUE(Start());
 
   std::vector<std::string> writes;
   for (const auto& write : View.TextWrites) {

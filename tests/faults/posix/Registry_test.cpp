@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "faults/FaultFixture.h"
 #include "platform/Backends.h"
 #include "support/RowName.h"
+#include "support/WindowFixture.h"
 
 namespace corvanta::test {
 namespace {
@@ -83,7 +83,7 @@ void PrintTo(const RegistryCase& c, std::ostream* os) {
   *os << c.Name;
 }
 
-class DamagedRegistry : public FaultTest, public ::testing::WithParamInterface<RegistryCase> {
+class DamagedRegistry : public WindowTest, public ::testing::WithParamInterface<RegistryCase> {
  protected:
   void SetUp() override {
     if (const char* old = getenv("WINEPREFIX")) OldPrefix_ = old;
@@ -123,7 +123,7 @@ TEST_P(DamagedRegistry, StartsWithWhatCanBeReadAndWritesNoRegistryFile) {
   const Snapshot before = TakeSnapshot();
 
   const auto registry = platform::NativeRegistry();
-  ASSERT_TRUE(Load(*registry));
+  ASSERT_EQ(Load(*registry), window::LoadOutcome::Show);
 
   EXPECT_EQ(Picker.Requests.size(), c.PickerAsked ? 1u : 0u);
   EXPECT_EQ(Text(ControlId::lblANNOPath), "C:\\Game\\");
