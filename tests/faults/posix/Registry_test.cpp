@@ -1,15 +1,13 @@
 // The game's registry files in a Wine prefix, damaged: cut off at different places, or holding
 // junk. Read the way the program reads them, through the native registry of $WINEPREFIX.
-#include <stdlib.h>
-
 #include <filesystem>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/Backends.h"
 #include "support/RowName.h"
+#include "support/ScopedEnv.h"
 #include "support/WindowFixture.h"
 
 namespace corvanta::test {
@@ -86,8 +84,6 @@ void PrintTo(const RegistryCase& c, std::ostream* os) {
 class DamagedRegistry : public WindowTest, public ::testing::WithParamInterface<RegistryCase> {
  protected:
   void SetUp() override {
-    if (const char* old = getenv("WINEPREFIX")) OldPrefix_ = old;
-    setenv("WINEPREFIX", Dir.Native("prefix").c_str(), 1);
     Dir.MakeFolder("prefix\\drive_c");
     Dir.MakeFolder("prefix\\dosdevices");
     std::error_code ec;
@@ -99,19 +95,12 @@ class DamagedRegistry : public WindowTest, public ::testing::WithParamInterface<
     Dir.WriteFile(Game("Anna", "a.sav"), SaveGameBytes("A", 100, 200));
     Dir.WriteFile(Game("Bert", "b.sav"), SaveGameBytes("B", 300, 400));
   }
-  void TearDown() override {
-    if (OldPrefix_) {
-      setenv("WINEPREFIX", OldPrefix_->c_str(), 1);
-    } else {
-      unsetenv("WINEPREFIX");
-    }
-  }
   static std::string Game(const std::string& profile, const std::string& file) {
     return "prefix\\drive_c\\Game\\SaveGame\\" + profile + "\\" + file;
   }
 
  private:
-  std::optional<std::string> OldPrefix_;
+  ScopedEnv Prefix_{"WINEPREFIX", Dir.Native("prefix").string()};
 };
 
 TEST_P(DamagedRegistry, StartsWithWhatCanBeReadAndWritesNoRegistryFile) {
