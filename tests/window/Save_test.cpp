@@ -27,28 +27,49 @@ class Save : public WindowTest {
   std::vector<std::uint8_t> File() const { return Bytes("Anna", "h.sav"); }
 };
 
+using LimitPair = std::pair<std::int16_t, std::int16_t>;  // ships, soldiers
+
 struct WriteCase {
   const char* Name;
   std::int16_t FileShips, FileSoldiers;
-  std::optional<std::string> TypedShips, TypedSoldiers;          // none: as the field shows it
-  std::optional<std::pair<std::int16_t, std::int16_t>> Written;  // none: nothing written
+  std::optional<std::string> TypedShips = {}, TypedSoldiers = {};  // none: as the field shows it
+  std::optional<LimitPair> Written = {};                           // none: nothing written
 };
 
 const WriteCase kWriteCases[] = {
-    {"ChangedValuesAreWritten", 100, 200, "12", "34",
-     std::pair<std::int16_t, std::int16_t>{12, 34}},
-    {"ThousandAndZero", 5, 5, "1000", "0", std::pair<std::int16_t, std::int16_t>{1000, 0}},
-    {"EmptyFieldsWriteZero", 100, 200, "", "", std::pair<std::int16_t, std::int16_t>{0, 0}},
-    {"NegativeStoredLimitsAreReplaced", -1, -1, "0", "1",
-     std::pair<std::int16_t, std::int16_t>{0, 1}},
-    {"FiveDigitLimitBeginningWith1000IsRewrittenAs1000",
-     10005,
-     7,
-     {},
-     {},
-     std::pair<std::int16_t, std::int16_t>{1000, 7}},
-    {"ValuesAsShownWriteNothing", 100, 200, {}, {}, {}},
-    {"LeadingZerosReadAsTheSameNumber", 12, 200, "0012", {}, {}},
+    {.Name = "ChangedValuesAreWritten",
+     .FileShips = 100,
+     .FileSoldiers = 200,
+     .TypedShips = "12",
+     .TypedSoldiers = "34",
+     .Written = LimitPair{12, 34}},
+    {.Name = "ThousandAndZero",
+     .FileShips = 5,
+     .FileSoldiers = 5,
+     .TypedShips = "1000",
+     .TypedSoldiers = "0",
+     .Written = LimitPair{1000, 0}},
+    {.Name = "EmptyFieldsWriteZero",
+     .FileShips = 100,
+     .FileSoldiers = 200,
+     .TypedShips = "",
+     .TypedSoldiers = "",
+     .Written = LimitPair{0, 0}},
+    {.Name = "NegativeStoredLimitsAreReplaced",
+     .FileShips = -1,
+     .FileSoldiers = -1,
+     .TypedShips = "0",
+     .TypedSoldiers = "1",
+     .Written = LimitPair{0, 1}},
+    {.Name = "FiveDigitLimitBeginningWith1000IsRewrittenAs1000",
+     .FileShips = 10005,
+     .FileSoldiers = 7,
+     .Written = LimitPair{1000, 7}},
+    {.Name = "ValuesAsShownWriteNothing", .FileShips = 100, .FileSoldiers = 200},
+    {.Name = "LeadingZerosReadAsTheSameNumber",
+     .FileShips = 12,
+     .FileSoldiers = 200,
+     .TypedShips = "0012"},
 };
 
 class Writes : public Save, public ::testing::WithParamInterface<WriteCase> {};

@@ -51,30 +51,44 @@ std::string Replace(std::string text, const std::string& what, const std::string
 
 const std::string kJunk = std::string("\"GA\0\xff[\\\"=\x01hex(1):zz,\n\"=\"\n]]]\0\0\"", 30);
 
+// Fields left out are as the intact files give them.
 struct RegistryCase {
   const char* Name;
-  std::string SystemReg;
-  std::string UserReg;
-  bool PickerAsked;    // the installation folder had to be asked for
-  const char* Box;     // the start of a message shown at start-up, or none
-  bool VersionShown;   // "1.0/Deutsch" in the version label
-  bool CurrentPlayer;  // Bert selected as the game's current player
+  std::string SystemReg = kSystemReg;
+  std::string UserReg = kUserReg;
+  bool PickerAsked = false;   // the installation folder had to be asked for
+  const char* Box = nullptr;  // the start of a message shown at start-up, or none
+  bool VersionShown = true;   // "1.0/Deutsch" in the version label
+  bool CurrentPlayer = true;  // Bert selected as the game's current player
 };
 
 const RegistryCase kRegistryCases[] = {
-    {"Intact", kSystemReg, kUserReg, false, nullptr, true, true},
-    {"CutInGamePath", CutAt(kSystemReg, "\"GAMEPATH\"", 16), kUserReg, true, nullptr, false, true},
-    {"CutInKeyName", CutAt(kSystemReg, "[Software", 14), kUserReg, true, nullptr, false, true},
-    {"CutInHeader", "WINE REGIS", kUserReg, true, nullptr, false, true},
-    {"Empty", "", kUserReg, true, nullptr, false, true},
-    {"JunkForValues", CutAt(kSystemReg, "\"GAMEPATH\"", 0) + kJunk, kUserReg, true, nullptr, false,
-     true},
-    {"GamePathWithoutData", Replace(kSystemReg, "\"C:\\\\Game\"", "hex(1):"), kUserReg, true,
-     "Fehler bei Eintrag lesen: ", true, true},
-    {"CutInVersion", CutAt(kSystemReg, "\"VERSION\"", 14), kUserReg, false, nullptr, false, true},
-    {"UserCutInPlayer", kSystemReg, CutAt(kUserReg, "\"AKTPLAYER\"", 15), false, nullptr, true,
-     false},
-    {"UserJunk", kSystemReg, kJunk, false, nullptr, true, false},
+    {.Name = "Intact"},
+    {.Name = "CutInGamePath",
+     .SystemReg = CutAt(kSystemReg, "\"GAMEPATH\"", 16),
+     .PickerAsked = true,
+     .VersionShown = false},
+    {.Name = "CutInKeyName",
+     .SystemReg = CutAt(kSystemReg, "[Software", 14),
+     .PickerAsked = true,
+     .VersionShown = false},
+    {.Name = "CutInHeader", .SystemReg = "WINE REGIS", .PickerAsked = true, .VersionShown = false},
+    {.Name = "Empty", .SystemReg = "", .PickerAsked = true, .VersionShown = false},
+    {.Name = "JunkForValues",
+     .SystemReg = CutAt(kSystemReg, "\"GAMEPATH\"", 0) + kJunk,
+     .PickerAsked = true,
+     .VersionShown = false},
+    {.Name = "GamePathWithoutData",
+     .SystemReg = Replace(kSystemReg, "\"C:\\\\Game\"", "hex(1):"),
+     .PickerAsked = true,
+     .Box = "Fehler bei Eintrag lesen: "},
+    {.Name = "CutInVersion",
+     .SystemReg = CutAt(kSystemReg, "\"VERSION\"", 14),
+     .VersionShown = false},
+    {.Name = "UserCutInPlayer",
+     .UserReg = CutAt(kUserReg, "\"AKTPLAYER\"", 15),
+     .CurrentPlayer = false},
+    {.Name = "UserJunk", .UserReg = kJunk, .CurrentPlayer = false},
 };
 
 void PrintTo(const RegistryCase& c, std::ostream* os) {
