@@ -7,64 +7,19 @@
 
 #include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
-#include <string_view>
+#include <random>
 #include <system_error>
 #include <vector>
+
+#include "support/SaveGameBytes.h"
 
 namespace corvanta::bench {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kLayoutVersion = "corvanta bench data 2";
-constexpr std::string_view kTag = "LIMITS";
-
-// splitmix64: fast, deterministic filler so every run measures the same bytes.
-struct Random {
-  std::uint64_t State;
-  std::uint64_t Next() {
-    std::uint64_t z = (State += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-};
-
-void Put(std::vector<std::uint8_t>& bytes, std::size_t at, std::string_view text) {
-  std::memcpy(bytes.data() + at, text.data(), text.size());
-}
-
-// Random bytes (every value equally likely, so the tag's first letter is met every 256 bytes
-// on average), a zeroed 1024-byte header holding the display name, and one record at `tagAt`.
-std::vector<std::uint8_t> SaveGame(std::uint64_t size, const std::string& name, std::uint64_t tagAt,
-                                   std::int16_t ships, std::int16_t soldiers, std::uint64_t seed) {
-  std::vector<std::uint8_t> bytes(size);
-  Random random{seed};
-  for (std::size_t i = 0; i + 8 <= bytes.size(); i += 8) {
-    const std::uint64_t word = random.Next();
-    std::memcpy(bytes.data() + i, &word, 8);
-  }
-  std::memset(bytes.data(), 0, 1024);
-  Put(bytes, 16, std::string("ALIASNAME") + "\x01\x02\x03\x04\x05\x06\x07" + name);
-  bytes[16 + 16 + name.size()] = 0;
-  // Break any tag that chance put into the filler: the record must be the first one.
-  for (void* hit = memmem(bytes.data(), bytes.size(), kTag.data(), kTag.size()); hit != nullptr;
-       hit = memmem(bytes.data(), bytes.size(), kTag.data(), kTag.size())) {
-    *static_cast<std::uint8_t*>(hit) = 'l';
-  }
-  Put(bytes, tagAt, kTag);
-  for (std::size_t i = 0; i < 10; ++i) bytes[tagAt + 6 + i] = static_cast<std::uint8_t>(i);
-  const auto put16 = [&](std::size_t at, std::int16_t value) {
-    const auto raw = static_cast<std::uint16_t>(value);
-    bytes[at] = static_cast<std::uint8_t>(raw & 0xFF);
-    bytes[at + 1] = static_cast<std::uint8_t>(raw >> 8);
-  };
-  put16(tagAt + 16, ships);
-  put16(tagAt + 18, soldiers);
-  return bytes;
-}
+constexpr const char* kLayoutVersion = "corvanta bench data 3";
 
 bool WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -77,8 +32,15 @@ std::string ProgramPath(const fs::path& native) {
   return native.string();
 }
 
+// Random filler (every byte value equally likely, so the tag's first letter is met every 256
+// bytes on average) from a fixed seed, so every run measures the same bytes.
 std::vector<std::uint8_t> BigSaveGame() {
-  return SaveGame(kBigSize, "Big Game", kBigTagAt, kBigShips, kBigSoldiers, 1);
+  return test::SaveGameBytes({.Name = "Big Game",
+                              .Ships = kBigShips,
+                              .Soldiers = kBigSoldiers,
+                              .Size = kBigSize,
+                              .TagAt = kBigTagAt,
+                              .RandomFiller = 1});
 }
 
 }  // namespace
@@ -113,15 +75,20 @@ bool PrepareBenchData(const fs::path& root, BenchData& data, std::string& error)
     error = "cannot write the 64 MiB savegames below " + root.string();
     return false;
   }
-  Random names{7};
+  std::mt19937_64 names(7);  // fixed seed: the same names and records on every machine
   for (int i = 0; i < kProfileSaveGames; ++i) {
     std::string name = "Game ";
-    for (int c = 0; c < 8; ++c) name += static_cast<char>('A' + names.Next() % 26);
-    const std::uint64_t tagAt = 2048 + names.Next() % (kProfileFileSize - 4096);
+    for (int c = 0; c < 8; ++c) name += static_cast<char>('A' + names() % 26);
+    const std::uint64_t tagAt = 2048 + names() % (kProfileFileSize - 4096);
     char file[32];
     std::snprintf(file, sizeof file, "s%04d.sav", i);
-    if (!WriteFile(profile / file, SaveGame(kProfileFileSize, name, tagAt, 10, 20,
-                                            100 + static_cast<unsigned>(i)))) {
+    const auto bytes = test::SaveGameBytes({.Name = name,
+                                            .Ships = 10,
+                                            .Soldiers = 20,
+                                            .Size = kProfileFileSize,
+                                            .TagAt = tagAt,
+                                            .RandomFiller = 100 + static_cast<unsigned>(i)});
+    if (!WriteFile(profile / file, bytes)) {
       error = "cannot write " + (profile / file).string();
       return false;
     }

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/FileSystem.h"
 #include "support/FaultyFileSystem.h"
+#include "support/SaveGameBytes.h"
 #include "support/TempDir.h"
 
 namespace corvanta::discovery {
@@ -17,11 +19,9 @@ namespace {
 
 using savegame::Cell;
 
-// A savegame whose header names it `name`, `size` bytes long (at least the header).
-std::string SaveGameBytes(const std::string& name, std::size_t size = 1024) {
-  std::string bytes = "ALIASNAME" + std::string(7, '\0') + name + '\0';
-  bytes.resize(std::max(size, bytes.size()), 'x');
-  return bytes;
+// A savegame whose header names it `name`, `size` bytes long; the scan reads no record.
+std::vector<std::uint8_t> SaveGame(const std::string& name, std::size_t size = 1024) {
+  return test::SaveGameBytes({.Name = name, .Size = size, .TagAt = std::nullopt});
 }
 
 class ScanTest : public ::testing::Test {
@@ -55,11 +55,11 @@ class ScanTest : public ::testing::Test {
 
 TEST_F(ScanTest, ProfilesAreFoldersHoldingTheMarker) {
   dir_.WriteFile("Anna\\user.dat", std::string("a"));
-  dir_.WriteFile("Bert\\game.sav", SaveGameBytes("Bert's"));  // savegames, but no marker
+  dir_.WriteFile("Bert\\game.sav", SaveGame("Bert's"));  // savegames, but no marker
   dir_.WriteFile("Carl\\user.dat", std::string());
-  dir_.WriteFile("Carl\\c.sav", SaveGameBytes("Carl's"));
+  dir_.WriteFile("Carl\\c.sav", SaveGame("Carl's"));
   dir_.WriteFile("notes.txt", std::string("a file is no profile"));
-  dir_.WriteFile("Dora.sav", SaveGameBytes("root's"));
+  dir_.WriteFile("Dora.sav", SaveGame("root's"));
   // A marker in the root itself: "." would pass the marker test.
   dir_.WriteFile("user.dat", std::string());
   dir_.MakeFolder("Empty");
@@ -83,11 +83,11 @@ TEST_F(ScanTest, AProfileGoneSinceTheListingIsPassedOver) {
 }
 
 TEST_F(ScanTest, FillsOneRowPerSavegame) {
-  dir_.WriteFile("Anna\\a.sav", SaveGameBytes("First game"));
-  dir_.WriteFile("Anna\\B.SAV", SaveGameBytes("Second game", 5000));
+  dir_.WriteFile("Anna\\a.sav", SaveGame("First game"));
+  dir_.WriteFile("Anna\\B.SAV", SaveGame("Second game", 5000));
   dir_.WriteFile("Anna\\short.sav", std::string("ALIASNAME"));  // too short for a name
   dir_.MakeFolder("Anna\\folder.sav");
-  dir_.WriteFile("Anna\\other.txt", SaveGameBytes("not a savegame"));
+  dir_.WriteFile("Anna\\other.txt", SaveGame("not a savegame"));
   dir_.WriteFile("Anna\\user.dat", std::string());
   Dirty();
 
@@ -161,9 +161,9 @@ TEST_F(ScanTest, StopsAt1025Rows) {
 }
 
 TEST_F(ScanTest, WithoutAProfileTheDoubledBackslashScansTheRoot) {
-  dir_.WriteFile("root.sav", SaveGameBytes("In the root"));
+  dir_.WriteFile("root.sav", SaveGame("In the root"));
   dir_.WriteFile("Anna\\user.dat", std::string());
-  dir_.WriteFile("Anna\\a.sav", SaveGameBytes("Anna's"));
+  dir_.WriteFile("Anna\\a.sav", SaveGame("Anna's"));
   // The savegame root, no selected profile, then the backslash every profile folder gets.
   ASSERT_EQ(ScanSaveGames(fs_, dir_.Folder() + "" + "\\", *table_), 1);
   EXPECT_EQ(Text(0, savegame::FileName), "root.sav");
@@ -171,15 +171,15 @@ TEST_F(ScanTest, WithoutAProfileTheDoubledBackslashScansTheRoot) {
 }
 
 TEST_F(ScanTest, ASavegameGoneSinceTheListingGetsNoRow) {
-  dir_.WriteFile("a.sav", SaveGameBytes("A"));
-  dir_.WriteFile("b.sav", SaveGameBytes("B"));
+  dir_.WriteFile("a.sav", SaveGame("A"));
+  dir_.WriteFile("b.sav", SaveGame("B"));
   fs_.Unqueryable.insert(dir_.Folder() + "a.sav");
   ASSERT_EQ(ScanSaveGames(fs_, dir_.Folder(), *table_), 1);
   EXPECT_EQ(Text(0, savegame::FileName), "b.sav");
 }
 
 TEST_F(ScanTest, AnUnreadableNameStillGetsItsRow) {
-  dir_.WriteFile("a.sav", SaveGameBytes("A"));
+  dir_.WriteFile("a.sav", SaveGame("A"));
   fs_.FailOpen = true;
   fs_.OpenError = "Access is denied.";
   ASSERT_EQ(ScanSaveGames(fs_, dir_.Folder(), *table_), 1);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "faults/FaultFixture.h"
 #include "support/RowName.h"
+#include "support/WindowFixture.h"
 
 namespace corvanta::test {
 namespace {
@@ -44,7 +44,7 @@ void PrintTo(const ChangeCase& c, std::ostream* os) {
   *os << c.Name;
 }
 
-class SaveGameChanged : public FaultTest, public ::testing::WithParamInterface<ChangeCase> {
+class SaveGameChanged : public WindowTest, public ::testing::WithParamInterface<ChangeCase> {
  protected:
   void Apply(Change change) {
     const fs::path b = Dir.Native(InRoot("Anna", "b.sav"));
@@ -93,7 +93,7 @@ TEST_P(SaveGameChanged, SaveIsRefusedWithAWarningAndNoFileIsWritten) {
                              "the program runs as root, on Linux or under Wine, and the backend "
                              "leaves the refusal to the system)"
                            : "");
-  EXPECT_EQ(Faulty.OpenFiles(), 0);
+  EXPECT_EQ(Files.OpenFiles(), 0);
   ExpectShows("A", 100, 200);
 }
 

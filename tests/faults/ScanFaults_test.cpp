@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "faults/FaultFixture.h"
 #include "support/RowName.h"
+#include "support/WindowFixture.h"
 
 namespace corvanta::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-class ScanFaults : public FaultTest {
+class ScanFaults : public WindowTest {
  protected:
   // Anna holds A, B and C; Bert holds X.
   void MakeProfiles() {

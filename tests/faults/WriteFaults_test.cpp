@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "faults/FaultFixture.h"
 #include "support/RowName.h"
+#include "support/WindowFixture.h"
 
 namespace corvanta::test {
 namespace {
@@ -27,12 +27,12 @@ void PrintTo(const WriteFaultCase& c, std::ostream* os) {
   *os << c.Name;
 }
 
-class WriteFaults : public FaultTest, public ::testing::WithParamInterface<WriteFaultCase> {
+class WriteFaults : public WindowTest, public ::testing::WithParamInterface<WriteFaultCase> {
  protected:
   void Arm(Fault fault, bool on) {
-    Faulty.FailWriteAt = on && fault == Fault::Write;
-    Faulty.FailFlush = on && fault == Fault::Flush;
-    Faulty.FailClose = on && fault == Fault::Close;
+    Files.FailWriteAt = on && fault == Fault::Write;
+    Files.FailFlush = on && fault == Fault::Flush;
+    Files.FailClose = on && fault == Fault::Close;
   }
 };
 
@@ -55,7 +55,7 @@ TEST_P(WriteFaults, AreReportedAsFailedAndTouchNothingButTheFourLimitBytes) {
   // Not shown as saved: the labels keep what was read.
   EXPECT_EQ(Text(ControlId::lblNumShips), "(defined: 100)");
   EXPECT_EQ(Text(ControlId::lblNumSoldiers), "(defined: 200)");
-  EXPECT_EQ(Faulty.OpenFiles(), 0);
+  EXPECT_EQ(Files.OpenFiles(), 0);
   // What reached the file before the failure may stay there; nothing else may change.
   const Snapshot after = TakeSnapshot();
   const std::string a = "Game/SaveGame/Anna/a.sav";

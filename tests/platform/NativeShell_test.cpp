@@ -2,11 +2,11 @@
 // program can be watched until it ends.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "launcher/clsExecProg.h"
 #include "platform/Backends.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace corvanta::platform {
@@ -51,12 +51,14 @@ TEST(NativeShell, AProgramThatRunsForAMomentIsRunningThenNot) {
 TEST(NativeShell, EnvironmentVariables) {
   const auto shell = NativeShell();
 #ifdef _WIN32
-  _putenv_s("CORVANTA_TEST_VARIABLE", "C:\\x y");
   EXPECT_FALSE(shell->Environment("windir").empty());
-#else
-  setenv("CORVANTA_TEST_VARIABLE", "C:\\x y", 1);
 #endif
-  EXPECT_EQ(shell->Environment("CORVANTA_TEST_VARIABLE"), "C:\\x y");
+  {
+    test::ScopedEnv variable("CORVANTA_TEST_VARIABLE", "C:\\x y");
+    EXPECT_EQ(shell->Environment("CORVANTA_TEST_VARIABLE"), "C:\\x y");
+  }
+  // Gone again once the test's setting ends, as it never was set.
+  EXPECT_EQ(shell->Environment("CORVANTA_TEST_VARIABLE"), "");
   EXPECT_EQ(shell->Environment("CORVANTA_NOT_SET_ANYWHERE"), "");
 }
 

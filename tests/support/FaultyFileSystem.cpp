@@ -1,5 +1,6 @@
 #include "support/FaultyFileSystem.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace corvanta::test {
@@ -63,6 +64,7 @@ class FaultyFile final : public platform::IFile {
 std::unique_ptr<platform::IFile> FaultyFileSystem::Open(const std::string& path,
                                                         platform::OpenMode mode,
                                                         std::string& error) {
+  Opened.emplace_back(path, mode);
   if (FailOpen) {
     error = OpenError;
     return nullptr;
@@ -71,6 +73,33 @@ std::unique_ptr<platform::IFile> FaultyFileSystem::Open(const std::string& path,
   if (file == nullptr) return nullptr;
   ++Opens;
   return std::make_unique<FaultyFile>(*this, std::move(file));
+}
+
+std::vector<std::string> FaultyFileSystem::List(const std::string& pattern,
+                                                platform::ListFilter filter) {
+  Listed.push_back(pattern);
+  std::vector<std::string> names = Inner_.List(pattern, filter);
+  if (AfterList) AfterList(pattern);
+  return names;
+}
+
+bool FaultyFileSystem::ModifiedTime(const std::string& path, platform::LocalDateTime& time) {
+  if (BeforeDate) BeforeDate(path);
+  return Unqueryable.count(path) == 0 && DateFails.count(path) == 0 &&
+         Inner_.ModifiedTime(path, time);
+}
+
+int FaultyFileSystem::SaveGameScans() const {
+  const std::string savegames = "*.sav";
+  return static_cast<int>(std::count_if(Listed.begin(), Listed.end(), [&](const std::string& p) {
+    return p.size() >= savegames.size() &&
+           p.compare(p.size() - savegames.size(), savegames.size(), savegames) == 0;
+  }));
+}
+
+int FaultyFileSystem::OpensFor(platform::OpenMode mode) const {
+  return static_cast<int>(std::count_if(Opened.begin(), Opened.end(),
+                                        [&](const auto& open) { return open.second == mode; }));
 }
 
 }  // namespace corvanta::test

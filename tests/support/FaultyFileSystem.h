@@ -1,12 +1,14 @@
-// A file system that passes every call to another one, except the failures a test asks for,
-// and counts what reaches the files. Typical use: wrap platform::NativeFileSystem() over a
-// TempDir, set FailFlush, save, and expect WriteFailed with Writes == 1.
+// A file system that passes every call to another one, except the failures a test asks for, and
+// records what reaches the files. Typical use: wrap platform::NativeFileSystem() over a TempDir,
+// set FailFlush, save, and expect WriteFailed with Writes == 1.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/FileSystem.h"
@@ -30,6 +32,20 @@ class FaultyFileSystem final : public platform::IFileSystem {
   // Paths (exactly as the program passes them) whose IsFolder, FileSize and ModifiedTime fail,
   // as for an entry removed between a listing and the query.
   std::set<std::string> Unqueryable;
+  std::set<std::string> DateFails;  // paths whose ModifiedTime alone fails
+  std::set<std::string> SizeFails;  // paths whose FileSize alone fails
+
+  // Something done to the disk at a chosen moment: right after a listing was made (before the
+  // program sees it), and right before a date is asked for.
+  std::function<void(const std::string& pattern)> AfterList;
+  std::function<void(const std::string& path)> BeforeDate;
+
+  // What reached this file system, failed calls included.
+  std::vector<std::string> Listed;                                 // every List pattern
+  std::vector<std::pair<std::string, platform::OpenMode>> Opened;  // every Open call
+  // Listings of savegames ("*.sav"), that is savegame scans.
+  int SaveGameScans() const;
+  int OpensFor(platform::OpenMode mode) const;
 
   // Counts of calls made on files opened through this file system (failed ones included).
   int Opens = 0;  // Open calls that returned a file
@@ -44,18 +60,15 @@ class FaultyFileSystem final : public platform::IFileSystem {
 
   std::unique_ptr<platform::IFile> Open(const std::string& path, platform::OpenMode mode,
                                         std::string& error) override;
-  std::vector<std::string> List(const std::string& pattern, platform::ListFilter filter) override {
-    return Inner_.List(pattern, filter);
-  }
+  std::vector<std::string> List(const std::string& pattern, platform::ListFilter filter) override;
   bool IsFolder(const std::string& path, bool& isFolder) override {
     return Unqueryable.count(path) == 0 && Inner_.IsFolder(path, isFolder);
   }
   bool FileSize(const std::string& path, std::int64_t& size) override {
-    return Unqueryable.count(path) == 0 && Inner_.FileSize(path, size);
+    return Unqueryable.count(path) == 0 && SizeFails.count(path) == 0 &&
+           Inner_.FileSize(path, size);
   }
-  bool ModifiedTime(const std::string& path, platform::LocalDateTime& time) override {
-    return Unqueryable.count(path) == 0 && Inner_.ModifiedTime(path, time);
-  }
+  bool ModifiedTime(const std::string& path, platform::LocalDateTime& time) override;
 
  private:
   friend class FaultyFile;

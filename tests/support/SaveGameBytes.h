@@ -1,10 +1,11 @@
-// A small savegame for tests that go through the window: the display name behind "ALIASNAME"
-// in the 1024-byte header and, unless `withRecord` is false, the limits record at kTagAt.
+// Savegames built byte by byte, for every test and benchmark that needs one: the display name
+// behind "ALIASNAME" in the 1024-byte header, filler, and (unless left out) the limits record
+// behind "LIMITS".
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,35 +13,35 @@
 
 namespace corvanta::test {
 
-// Where the limits tag stands, and where the two limits follow.
+// Where the limits tag stands unless a shape says otherwise, and where the two limits follow.
 inline constexpr std::size_t kTagAt = 1100;
 inline constexpr std::size_t kShipsAt = kTagAt + 6 + savegame::kShipsOffset;
 inline constexpr std::size_t kSoldiersAt = kTagAt + 6 + savegame::kSoldiersOffset;
 
-// A savegame: the display name behind "ALIASNAME" in the 1024-byte header, and (unless
-// `withRecord` is false) the limits record behind "LIMITS" at kTagAt.
+// What a savegame looks like; every field left out is what most tests want.
+struct SaveGameShape {
+  std::string Name = {};  // the display name, stored as these bytes and ended by a NUL
+  std::int16_t Ships = 0;
+  std::int16_t Soldiers = 0;
+  std::size_t Size = 1500;                    // the file's length
+  std::optional<std::size_t> TagAt = kTagAt;  // where "LIMITS" stands; none: no record at all
+  // A seed: the filler behind the header is pseudo-random bytes, the same for the same seed,
+  // with no "LIMITS" left in it. None: every filler byte is 0xEE.
+  std::optional<std::uint64_t> RandomFiller = std::nullopt;
+};
+
+// The file's bytes. Throws std::out_of_range when the name or the record does not fit in.
+std::vector<std::uint8_t> SaveGameBytes(const SaveGameShape& shape);
+
+// The common case: a 1500-byte savegame with its record at kTagAt, or none.
 inline std::vector<std::uint8_t> SaveGameBytes(const std::string& name, std::int16_t ships,
                                                std::int16_t soldiers, std::size_t size = 1500,
                                                bool withRecord = true) {
-  std::vector<std::uint8_t> bytes(size, 0xEE);
-  std::fill(bytes.begin(), bytes.begin() + 1024, 0);
-  const std::string header = std::string("ALIASNAME") + "\x01\x02\x03\x04\x05\x06\x07" + name;
-  std::copy(header.begin(), header.end(), bytes.begin() + 16);
-  if (withRecord) {
-    const std::string tag = "LIMITS";
-    std::copy(tag.begin(), tag.end(), bytes.begin() + kTagAt);
-    for (std::size_t i = 0; i < savegame::kPrefixSize; ++i) {
-      bytes[kTagAt + 6 + i] = static_cast<std::uint8_t>(0xA0 + i);
-    }
-    const auto put16 = [&](std::size_t at, std::int16_t value) {
-      const auto raw = static_cast<std::uint16_t>(value);
-      bytes[at] = static_cast<std::uint8_t>(raw & 0xFF);
-      bytes[at + 1] = static_cast<std::uint8_t>(raw >> 8);
-    };
-    put16(kShipsAt, ships);
-    put16(kSoldiersAt, soldiers);
-  }
-  return bytes;
+  return SaveGameBytes(SaveGameShape{.Name = name,
+                                     .Ships = ships,
+                                     .Soldiers = soldiers,
+                                     .Size = size,
+                                     .TagAt = withRecord ? std::optional(kTagAt) : std::nullopt});
 }
 
 }  // namespace corvanta::test

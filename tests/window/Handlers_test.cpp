@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "support/RowName.h"
+#include "support/WindowFixture.h"
 #include "window/Formats.h"
-#include "window/WindowHarness.h"
 
 namespace corvanta::test {
 namespace {
@@ -23,7 +23,7 @@ TEST_F(WindowTest, ProfileClickAfterStartUpRescansAndShowsTheFirstSavegame) {
   AddSaveGame("Bert", "b1.sav", SaveGameBytes("Second", 21, 22));
   AddSaveGame("Bert", "b2.sav", SaveGameBytes("First", 31, 32));
   SetRegistryText(platform::RegRoot::CurrentUser, "AKTPLAYER", "Anna");
-  Start();
+  ASSERT_TRUE(Start());
   ASSERT_EQ(View.Lists[ControlId::lstGames], std::vector<std::string>{"Anna's game"});
 
   Click(ControlId::lstProfiles, IndexOf(ControlId::lstProfiles, "Bert"));
@@ -42,7 +42,7 @@ TEST_F(WindowTest, ProfileWithoutSavegamesKeepsThePreviousSavegameOnScreen) {
   AddProfile("Empty");
   AddSaveGame("Anna", "a.sav", SaveGameBytes("Anna's game", 11, 12));
   SetRegistryText(platform::RegRoot::CurrentUser, "AKTPLAYER", "Anna");
-  Start();
+  ASSERT_TRUE(Start());
   const std::string info = View.Text(ControlId::lblGameInfo);
 
   Click(ControlId::lstProfiles, IndexOf(ControlId::lstProfiles, "Empty"));
@@ -73,7 +73,7 @@ TEST_F(WindowTest, SavegameListIsSortedByNameAndItsIndexIsTheTableRow) {
   AddSaveGame("Anna", "z.sav", SaveGameBytes("alpha", 1, 1));
   AddSaveGame("Anna", "y.sav", SaveGameBytes("Zeta", 2, 2));
   AddSaveGame("Anna", "x.sav", SaveGameBytes("Beta", 3, 3));
-  Start();
+  ASSERT_TRUE(Start());
 
   EXPECT_EQ(View.Lists[ControlId::lstGames], (std::vector<std::string>{"Beta", "Zeta", "alpha"}));
   EXPECT_EQ(View.Text(ControlId::lblCnt), "3");
@@ -104,7 +104,7 @@ TEST_P(Details, LineHoldsNameFileDateAndSizeInTheUsersGrouping) {
   AddProfile("Anna");
   // 1 MiB: 1024 whole kilobytes plus one.
   AddSaveGame("Anna", "Harbour.sav", SaveGameBytes("Harbour & Co", 1000, 250, 1024 * 1024));
-  Start();
+  ASSERT_TRUE(Start());
 
   platform::LocalDateTime date;
   ASSERT_TRUE(Files.ModifiedTime(Dir.Join(InRoot("Anna", "Harbour.sav")), date));
@@ -139,7 +139,7 @@ TEST_P(Limits, AreShownGroupedInTheLabelsAndPlainInTheFields) {
   const LimitsCase& c = GetParam();
   AddProfile("Anna");
   AddSaveGame("Anna", "a.sav", SaveGameBytes("Game", c.Ships, c.Soldiers));
-  Start();
+  ASSERT_TRUE(Start());
   EXPECT_EQ(View.Text(ControlId::lblNumShips), c.ShipsLabel);
   EXPECT_EQ(View.Text(ControlId::lblNumSoldiers), c.SoldiersLabel);
   EXPECT_EQ(View.Text(ControlId::txtNumShips), c.ShipsField);
@@ -152,12 +152,11 @@ INSTANTIATE_TEST_SUITE_P(Window, Limits, ::testing::ValuesIn(kLimitsCases),
 TEST_F(WindowTest, SelectingASavegameShowsTheHourglassWhileReadingAndProcessesEventsTwice) {
   AddProfile("Anna");
   AddSaveGame("Anna", "a.sav", SaveGameBytes("Game", 5, 6));
-  Start();
+  ASSERT_TRUE(Start());
 
   const auto journalBefore = View.Journal.size();
   Click(ControlId::lstGames, 0);
-  const std::vector<std::string> tail(View.Journal.begin() + static_cast<long>(journalBefore),
-                                      View.Journal.end());
+  const std::vector<std::string> tail = JournalFrom(journalBefore);
   // The file is loaded between the hourglass and the first "events" (the read's callback).
   EXPECT_EQ(tail, (std::vector<std::string>{
                       "select lstGames 0", "text lblGameInfo=" + View.Text(ControlId::lblGameInfo),
@@ -183,7 +182,7 @@ TEST_P(Unreadable, SavegameClearsTheLimitsOfThePreviousOne) {
   AddProfile("Anna");
   AddSaveGame("Anna", "a.sav", SaveGameBytes("A good one", 100, 200));
   AddSaveGame("Anna", "b.sav", SaveGameBytes("B bad one", 0, 0, 1500, false));
-  Start();
+  ASSERT_TRUE(Start());
   ASSERT_EQ(View.Text(ControlId::lblNumShips), "(defined: 100)");
   if (GetParam().RemoveFile) std::filesystem::remove(Dir.Native(InRoot("Anna", "b.sav")));
 
@@ -209,7 +208,7 @@ TEST_F(WindowTest, ASavegameSelectedWhileAnotherLoadsKeepsItsOwnLimitsOnScreen) 
   AddProfile("Anna");
   AddSaveGame("Anna", "a.sav", SaveGameBytes("A", 100, 200));
   AddSaveGame("Anna", "b.sav", SaveGameBytes("B", 300, 400));
-  Start();
+  ASSERT_TRUE(Start());
 
   // The user clicks B while A is still being read.
   View.Pending.push_back([this] { Click(ControlId::lstGames, 1); });
@@ -227,7 +226,7 @@ TEST_F(WindowTest, ASavegameSelectedWhileAnotherLoadsKeepsItsOwnLimitsOnScreen) 
 TEST_F(WindowTest, ResizeSetsTheCaptionByTheWindowState) {
   const std::pair<int, std::string> cases[] = {
       {0, "Corvanta v1.00"}, {1, "1503 Corvanta"}, {2, "1503 Corvanta"}, {0, "Corvanta v1.00"}};
-  Start();
+  ASSERT_TRUE(Start());
   std::vector<std::string> expected;
   for (const auto& [flag, caption] : cases) {
     View.StateFlag = flag;
@@ -242,7 +241,7 @@ TEST_F(WindowTest, ResizeSetsTheCaptionByTheWindowState) {
 TEST_F(WindowTest, DoneClosesTheWindowAndWritesNothing) {
   AddProfile("Anna");
   AddSaveGame("Anna", "a.sav", SaveGameBytes("Game", 5, 6));
-  Start();
+  ASSERT_TRUE(Start());
   View.SetText(ControlId::txtNumShips, "9");
   const int writes = Settings.Writes;
   Form->btnDone_Click();
@@ -266,7 +265,7 @@ const CreditCase kCreditCases[] = {
 class CreditLine : public WindowTest, public ::testing::WithParamInterface<CreditCase> {};
 
 TEST_P(CreditLine, OpensTheMakersPageAndReportsARefusalWithTheLaunchersTitle) {
-  Start();
+  ASSERT_TRUE(Start());
   Shell.InstApp = GetParam().InstApp;
   const auto journalBefore = View.Journal.size();
   Form->lblCR_Click();
@@ -275,8 +274,7 @@ TEST_P(CreditLine, OpensTheMakersPageAndReportsARefusalWithTheLaunchersTitle) {
   EXPECT_EQ(Shell.Requests[0].File, MakerURL);
   EXPECT_FALSE(Shell.Requests[0].Parameters.has_value());
   EXPECT_EQ(Shell.Requests[0].Show, 1);
-  const std::vector<std::string> tail(View.Journal.begin() + static_cast<long>(journalBefore),
-                                      View.Journal.end());
+  const std::vector<std::string> tail = JournalFrom(journalBefore);
   if (GetParam().Fails) {
     EXPECT_EQ(tail,
               (std::vector<std::string>{"beep", "box Client konnte nicht gestartet werden..."}));

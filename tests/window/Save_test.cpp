@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "support/RowName.h"
+#include "support/WindowFixture.h"
 #include "window/Formats.h"
-#include "window/WindowHarness.h"
 
 namespace corvanta::test {
 namespace {
@@ -21,41 +21,55 @@ class Save : public WindowTest {
   void StartWith(const std::vector<std::uint8_t>& bytes) {
     AddProfile("Anna");
     AddSaveGame("Anna", "h.sav", bytes);
-    Start();
+    ASSERT_TRUE(Start());
     ASSERT_EQ(View.ListSelected(ControlId::lstGames), 0);
-  }
-  void Type(const std::optional<std::string>& ships, const std::optional<std::string>& soldiers) {
-    if (ships) View.SetText(ControlId::txtNumShips, *ships);
-    if (soldiers) View.SetText(ControlId::txtNumSoldiers, *soldiers);
-  }
-  std::vector<std::string> JournalFrom(std::size_t start) const {
-    return {View.Journal.begin() + static_cast<long>(start), View.Journal.end()};
   }
   std::vector<std::uint8_t> File() const { return Bytes("Anna", "h.sav"); }
 };
 
+using LimitPair = std::pair<std::int16_t, std::int16_t>;  // ships, soldiers
+
 struct WriteCase {
   const char* Name;
   std::int16_t FileShips, FileSoldiers;
-  std::optional<std::string> TypedShips, TypedSoldiers;          // none: as the field shows it
-  std::optional<std::pair<std::int16_t, std::int16_t>> Written;  // none: nothing written
+  std::optional<std::string> TypedShips = {}, TypedSoldiers = {};  // none: as the field shows it
+  std::optional<LimitPair> Written = {};                           // none: nothing written
 };
 
 const WriteCase kWriteCases[] = {
-    {"ChangedValuesAreWritten", 100, 200, "12", "34",
-     std::pair<std::int16_t, std::int16_t>{12, 34}},
-    {"ThousandAndZero", 5, 5, "1000", "0", std::pair<std::int16_t, std::int16_t>{1000, 0}},
-    {"EmptyFieldsWriteZero", 100, 200, "", "", std::pair<std::int16_t, std::int16_t>{0, 0}},
-    {"NegativeStoredLimitsAreReplaced", -1, -1, "0", "1",
-     std::pair<std::int16_t, std::int16_t>{0, 1}},
-    {"FiveDigitLimitBeginningWith1000IsRewrittenAs1000",
-     10005,
-     7,
-     {},
-     {},
-     std::pair<std::int16_t, std::int16_t>{1000, 7}},
-    {"ValuesAsShownWriteNothing", 100, 200, {}, {}, {}},
-    {"LeadingZerosReadAsTheSameNumber", 12, 200, "0012", {}, {}},
+    {.Name = "ChangedValuesAreWritten",
+     .FileShips = 100,
+     .FileSoldiers = 200,
+     .TypedShips = "12",
+     .TypedSoldiers = "34",
+     .Written = LimitPair{12, 34}},
+    {.Name = "ThousandAndZero",
+     .FileShips = 5,
+     .FileSoldiers = 5,
+     .TypedShips = "1000",
+     .TypedSoldiers = "0",
+     .Written = LimitPair{1000, 0}},
+    {.Name = "EmptyFieldsWriteZero",
+     .FileShips = 100,
+     .FileSoldiers = 200,
+     .TypedShips = "",
+     .TypedSoldiers = "",
+     .Written = LimitPair{0, 0}},
+    {.Name = "NegativeStoredLimitsAreReplaced",
+     .FileShips = -1,
+     .FileSoldiers = -1,
+     .TypedShips = "0",
+     .TypedSoldiers = "1",
+     .Written = LimitPair{0, 1}},
+    {.Name = "FiveDigitLimitBeginningWith1000IsRewrittenAs1000",
+     .FileShips = 10005,
+     .FileSoldiers = 7,
+     .Written = LimitPair{1000, 7}},
+    {.Name = "ValuesAsShownWriteNothing", .FileShips = 100, .FileSoldiers = 200},
+    {.Name = "LeadingZerosReadAsTheSameNumber",
+     .FileShips = 12,
+     .FileSoldiers = 200,
+     .TypedShips = "0012"},
 };
 
 class Writes : public Save, public ::testing::WithParamInterface<WriteCase> {};
@@ -181,8 +195,8 @@ TEST_P(Failed, SaveIsReportedAndLeavesTheFileAsItWas) {
       SaveGameBytes("Harbour", 100, 200, 1500, /*withRecord=*/c.Kind != Fault::NoRecord);
   StartWith(original);
   // The savegame is on screen; from now on it cannot be opened, or not written.
-  Faults.FailOpen = c.Kind == Fault::OpenRefused;
-  Faults.FailWriteAt = c.Kind == Fault::WriteFails;
+  Files.FailOpen = c.Kind == Fault::OpenRefused;
+  Files.FailWriteAt = c.Kind == Fault::WriteFails;
   Type("12", "34");
   const std::string shipsLabel = View.Text(ControlId::lblNumShips);
   const std::string soldiersLabel = View.Text(ControlId::lblNumSoldiers);
@@ -208,7 +222,7 @@ TEST_F(Save, ASavegameSelectedWhileSavingKeepsItsOwnLimitsOnScreen) {
   AddProfile("Anna");
   AddSaveGame("Anna", "a.sav", SaveGameBytes("A", 100, 200));
   AddSaveGame("Anna", "b.sav", SaveGameBytes("B", 300, 400));
-  Start();
+  ASSERT_TRUE(Start());
   Type("12", "34");
 
   // The user clicks B while A is being saved.

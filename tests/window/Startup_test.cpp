@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "support/RowName.h"
-#include "window/WindowHarness.h"
+#include "support/WindowFixture.h"
 
 namespace corvanta::test {
 namespace {
@@ -28,150 +28,87 @@ std::string Expand(const std::string& text, const TempDir& dir) {
   return out;
 }
 
+// Fields left out: nothing in the registry, the settings or the picker; the window shown;
+// nothing stored, written, asked or said.
 struct FolderCase {
   const char* Name;
-  std::optional<std::string> RegistryGamePath;
-  bool RegistryGamePathUnreadable;  // stored as text with no data at all
-  std::optional<std::string> StoredANNOPath;
-  std::optional<std::string> StoredGAMESPath;
-  std::vector<std::string> PickerAnswers;
-  LoadOutcome Outcome;
-  std::string ANNOLabel;  // expected captions (with Show)
-  std::string GAMESLabel;
-  std::optional<std::string> SettingANNOPath;  // the settings afterwards
-  std::optional<std::string> SettingGAMESPath;
-  int SettingWrites;
-  int PickerRequests;
-  std::vector<std::pair<std::string, MessageIcon>> Boxes;  // text (or its beginning), icon
+  std::optional<std::string> RegistryGamePath = {};
+  bool RegistryGamePathUnreadable = false;  // stored as text with no data at all
+  std::optional<std::string> StoredANNOPath = {};
+  std::optional<std::string> StoredGAMESPath = {};
+  std::vector<std::string> PickerAnswers = {};
+  LoadOutcome Outcome = LoadOutcome::Show;
+  std::string ANNOLabel = {};  // expected captions (with Show)
+  std::string GAMESLabel = {};
+  std::optional<std::string> SettingANNOPath = {};  // the settings afterwards
+  std::optional<std::string> SettingGAMESPath = {};
+  int SettingWrites = 0;
+  int PickerRequests = 0;
+  std::vector<std::pair<std::string, MessageIcon>> Boxes = {};  // text (or its beginning), icon
 };
 
 const FolderCase kFolderCases[] = {
-    {"RegistryPathGainsBackslashAndOnlyTheDerivedRootIsStored",
-     "@\\Game",
-     false,
-     {},
-     {},
-     {},
-     LoadOutcome::Show,
-     "@\\Game\\",
-     "@\\Game\\SaveGame\\",
-     {},
-     "@\\Game\\SaveGame\\",
-     1,
-     0,
-     {}},
-    {"RegistryPathWithBackslashIsKept",
-     "@\\Game\\",
-     false,
-     {},
-     {},
-     {},
-     LoadOutcome::Show,
-     "@\\Game\\",
-     "@\\Game\\SaveGame\\",
-     {},
-     "@\\Game\\SaveGame\\",
-     1,
-     0,
-     {}},
-    {"EmptyRegistryTextCountsAsFound",
-     "",
-     false,
-     {},
-     {},
-     {"@\\Picked"},
-     LoadOutcome::Show,
-     "",
-     "SaveGame\\",
-     {},
-     "SaveGame\\",
-     1,
-     0,
-     {}},
-    {"StoredInstallFolderIsUsedExactlyAsStored",
-     {},
-     false,
-     "@\\Game",
-     {},
-     {},
-     LoadOutcome::Show,
-     "@\\Game",
-     "@\\Game\\SaveGame\\",
-     "@\\Game",
-     "@\\Game\\SaveGame\\",
-     1,
-     0,
-     {}},
-    {"RegistryWinsOverStoredInstallFolder",
-     "@\\Game",
-     false,
-     "@\\Old",
-     {},
-     {},
-     LoadOutcome::Show,
-     "@\\Game\\",
-     "@\\Game\\SaveGame\\",
-     "@\\Old",
-     "@\\Game\\SaveGame\\",
-     1,
-     0,
-     {}},
-    {"PickedFolderIsStoredWithBackslash",
-     {},
-     false,
-     {},
-     {},
-     {"@\\Picked"},
-     LoadOutcome::Show,
-     "@\\Picked\\",
-     "@\\Picked\\SaveGame\\",
-     "@\\Picked\\",
-     "@\\Picked\\SaveGame\\",
-     2,
-     1,
-     {}},
-    {"CancelledPickerEndsWithNothingStored",
-     {},
-     false,
-     {},
-     {},
-     {},
-     LoadOutcome::Quit,
-     "",
-     "",
-     {},
-     {},
-     0,
-     1,
-     {{"Sorry, can't work without this infos...", MessageIcon::Critical}}},
-    {"StoredSavegameRootIsUsedEvenOutsideTheInstallation",
-     "@\\Game",
-     false,
-     {},
-     "@\\Elsewhere",
-     {},
-     LoadOutcome::Show,
-     "@\\Game\\",
-     "@\\Elsewhere",
-     {},
-     "@\\Elsewhere",
-     0,
-     0,
-     {}},
-    {"UnreadableRegistryTextIsReportedThenTheStoredFolderUsed",
-     {},
-     true,
-     "@\\Game",
-     {},
-     {},
-     LoadOutcome::Show,
-     "@\\Game",
-     "@\\Game\\SaveGame\\",
-     "@\\Game",
-     "@\\Game\\SaveGame\\",
-     1,
-     0,
-     {{"Fehler bei Eintrag lesen: ", MessageIcon::Exclamation}}},
+    {.Name = "RegistryPathGainsBackslashAndOnlyTheDerivedRootIsStored",
+     .RegistryGamePath = "@\\Game",
+     .ANNOLabel = "@\\Game\\",
+     .GAMESLabel = "@\\Game\\SaveGame\\",
+     .SettingGAMESPath = "@\\Game\\SaveGame\\",
+     .SettingWrites = 1},
+    {.Name = "RegistryPathWithBackslashIsKept",
+     .RegistryGamePath = "@\\Game\\",
+     .ANNOLabel = "@\\Game\\",
+     .GAMESLabel = "@\\Game\\SaveGame\\",
+     .SettingGAMESPath = "@\\Game\\SaveGame\\",
+     .SettingWrites = 1},
+    {.Name = "EmptyRegistryTextCountsAsFound",
+     .RegistryGamePath = "",
+     .PickerAnswers = {"@\\Picked"},
+     .ANNOLabel = "",
+     .GAMESLabel = "SaveGame\\",
+     .SettingGAMESPath = "SaveGame\\",
+     .SettingWrites = 1},
+    {.Name = "StoredInstallFolderIsUsedExactlyAsStored",
+     .StoredANNOPath = "@\\Game",
+     .ANNOLabel = "@\\Game",
+     .GAMESLabel = "@\\Game\\SaveGame\\",
+     .SettingANNOPath = "@\\Game",
+     .SettingGAMESPath = "@\\Game\\SaveGame\\",
+     .SettingWrites = 1},
+    {.Name = "RegistryWinsOverStoredInstallFolder",
+     .RegistryGamePath = "@\\Game",
+     .StoredANNOPath = "@\\Old",
+     .ANNOLabel = "@\\Game\\",
+     .GAMESLabel = "@\\Game\\SaveGame\\",
+     .SettingANNOPath = "@\\Old",
+     .SettingGAMESPath = "@\\Game\\SaveGame\\",
+     .SettingWrites = 1},
+    {.Name = "PickedFolderIsStoredWithBackslash",
+     .PickerAnswers = {"@\\Picked"},
+     .ANNOLabel = "@\\Picked\\",
+     .GAMESLabel = "@\\Picked\\SaveGame\\",
+     .SettingANNOPath = "@\\Picked\\",
+     .SettingGAMESPath = "@\\Picked\\SaveGame\\",
+     .SettingWrites = 2,
+     .PickerRequests = 1},
+    {.Name = "CancelledPickerEndsWithNothingStored",
+     .Outcome = LoadOutcome::Quit,
+     .PickerRequests = 1,
+     .Boxes = {{"Sorry, can't work without this infos...", MessageIcon::Critical}}},
+    {.Name = "StoredSavegameRootIsUsedEvenOutsideTheInstallation",
+     .RegistryGamePath = "@\\Game",
+     .StoredGAMESPath = "@\\Elsewhere",
+     .ANNOLabel = "@\\Game\\",
+     .GAMESLabel = "@\\Elsewhere",
+     .SettingGAMESPath = "@\\Elsewhere"},
+    {.Name = "UnreadableRegistryTextIsReportedThenTheStoredFolderUsed",
+     .RegistryGamePathUnreadable = true,
+     .StoredANNOPath = "@\\Game",
+     .ANNOLabel = "@\\Game",
+     .GAMESLabel = "@\\Game\\SaveGame\\",
+     .SettingANNOPath = "@\\Game",
+     .SettingGAMESPath = "@\\Game\\SaveGame\\",
+     .SettingWrites = 1,
+     .Boxes = {{"Fehler bei Eintrag lesen: ", MessageIcon::Exclamation}}},
 };
 
 class Folders : public WindowTest, public ::testing::WithParamInterface<FolderCase> {};
@@ -265,7 +202,7 @@ TEST_P(CurrentPlayer, IsSelectedOnlyOnAnExactMatchAndItsSavegamesScannedOnce) {
     AddSaveGame(profile, "game.sav", SaveGameBytes(profile + "'s game", 10, 20));
   }
   if (GetParam().Player) SetRegistryText(RegRoot::CurrentUser, "AKTPLAYER", *GetParam().Player);
-  Start();
+  ASSERT_TRUE(Start());
 
   const auto& profiles = View.Lists[ControlId::lstProfiles];
   ASSERT_EQ(profiles.size(), 2u);
@@ -288,7 +225,7 @@ TEST_F(WindowTest, WithoutProfilesTheSavegamesInTheRootItselfAreListed) {
   AddSaveGame("", "loose.sav", SaveGameBytes("Loose", 1, 2));  // in the root folder itself
   Dir.MakeFolder(InRoot("NoMarker"));                          // no user.dat: no profile
   AddSaveGame("NoMarker", "hidden.sav", SaveGameBytes("Not listed", 1, 2));
-  Start();
+  ASSERT_TRUE(Start());
 
   EXPECT_TRUE(View.Lists[ControlId::lstProfiles].empty());
   EXPECT_EQ(View.ListSelected(ControlId::lstProfiles), -1);
@@ -298,7 +235,7 @@ TEST_F(WindowTest, WithoutProfilesTheSavegamesInTheRootItselfAreListed) {
 
 TEST_F(WindowTest, NoSavegamesLeaveTheCountEmptyAndNothingSelected) {
   AddProfile("Anna");
-  Start();
+  ASSERT_TRUE(Start());
   EXPECT_EQ(View.Lists[ControlId::lstProfiles], std::vector<std::string>{"Anna"});
   EXPECT_TRUE(View.Lists[ControlId::lstGames].empty());
   EXPECT_EQ(View.ListSelected(ControlId::lstGames), -1);
@@ -330,7 +267,7 @@ TEST_P(VersionLabel, ShowsVersionAndLanguageOnlyWhenBothAreThere) {
   const VersionCase& c = GetParam();
   if (c.Version) SetRegistryText(RegRoot::LocalMachine, "VERSION", *c.Version);
   if (c.Language) SetRegistryText(RegRoot::LocalMachine, "LANGUAGE", *c.Language);
-  Start();
+  ASSERT_TRUE(Start());
 
   std::vector<std::string> writes;
   for (const auto& write : View.TextWrites) {

@@ -1,16 +1,14 @@
 // The game's registry files in a Wine prefix, damaged: cut off at different places, or holding
 // junk. Read the way the program reads them, through the native registry of $WINEPREFIX.
-#include <stdlib.h>
-
 #include <filesystem>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "faults/FaultFixture.h"
 #include "platform/Backends.h"
 #include "support/RowName.h"
+#include "support/ScopedEnv.h"
+#include "support/WindowFixture.h"
 
 namespace corvanta::test {
 namespace {
@@ -53,41 +51,53 @@ std::string Replace(std::string text, const std::string& what, const std::string
 
 const std::string kJunk = std::string("\"GA\0\xff[\\\"=\x01hex(1):zz,\n\"=\"\n]]]\0\0\"", 30);
 
+// Fields left out are as the intact files give them.
 struct RegistryCase {
   const char* Name;
-  std::string SystemReg;
-  std::string UserReg;
-  bool PickerAsked;    // the installation folder had to be asked for
-  const char* Box;     // the start of a message shown at start-up, or none
-  bool VersionShown;   // "1.0/Deutsch" in the version label
-  bool CurrentPlayer;  // Bert selected as the game's current player
+  std::string SystemReg = kSystemReg;
+  std::string UserReg = kUserReg;
+  bool PickerAsked = false;   // the installation folder had to be asked for
+  const char* Box = nullptr;  // the start of a message shown at start-up, or none
+  bool VersionShown = true;   // "1.0/Deutsch" in the version label
+  bool CurrentPlayer = true;  // Bert selected as the game's current player
 };
 
 const RegistryCase kRegistryCases[] = {
-    {"Intact", kSystemReg, kUserReg, false, nullptr, true, true},
-    {"CutInGamePath", CutAt(kSystemReg, "\"GAMEPATH\"", 16), kUserReg, true, nullptr, false, true},
-    {"CutInKeyName", CutAt(kSystemReg, "[Software", 14), kUserReg, true, nullptr, false, true},
-    {"CutInHeader", "WINE REGIS", kUserReg, true, nullptr, false, true},
-    {"Empty", "", kUserReg, true, nullptr, false, true},
-    {"JunkForValues", CutAt(kSystemReg, "\"GAMEPATH\"", 0) + kJunk, kUserReg, true, nullptr, false,
-     true},
-    {"GamePathWithoutData", Replace(kSystemReg, "\"C:\\\\Game\"", "hex(1):"), kUserReg, true,
-     "Fehler bei Eintrag lesen: ", true, true},
-    {"CutInVersion", CutAt(kSystemReg, "\"VERSION\"", 14), kUserReg, false, nullptr, false, true},
-    {"UserCutInPlayer", kSystemReg, CutAt(kUserReg, "\"AKTPLAYER\"", 15), false, nullptr, true,
-     false},
-    {"UserJunk", kSystemReg, kJunk, false, nullptr, true, false},
+    {.Name = "Intact"},
+    {.Name = "CutInGamePath",
+     .SystemReg = CutAt(kSystemReg, "\"GAMEPATH\"", 16),
+     .PickerAsked = true,
+     .VersionShown = false},
+    {.Name = "CutInKeyName",
+     .SystemReg = CutAt(kSystemReg, "[Software", 14),
+     .PickerAsked = true,
+     .VersionShown = false},
+    {.Name = "CutInHeader", .SystemReg = "WINE REGIS", .PickerAsked = true, .VersionShown = false},
+    {.Name = "Empty", .SystemReg = "", .PickerAsked = true, .VersionShown = false},
+    {.Name = "JunkForValues",
+     .SystemReg = CutAt(kSystemReg, "\"GAMEPATH\"", 0) + kJunk,
+     .PickerAsked = true,
+     .VersionShown = false},
+    {.Name = "GamePathWithoutData",
+     .SystemReg = Replace(kSystemReg, "\"C:\\\\Game\"", "hex(1):"),
+     .PickerAsked = true,
+     .Box = "Fehler bei Eintrag lesen: "},
+    {.Name = "CutInVersion",
+     .SystemReg = CutAt(kSystemReg, "\"VERSION\"", 14),
+     .VersionShown = false},
+    {.Name = "UserCutInPlayer",
+     .UserReg = CutAt(kUserReg, "\"AKTPLAYER\"", 15),
+     .CurrentPlayer = false},
+    {.Name = "UserJunk", .UserReg = kJunk, .CurrentPlayer = false},
 };
 
 void PrintTo(const RegistryCase& c, std::ostream* os) {
   *os << c.Name;
 }
 
-class DamagedRegistry : public FaultTest, public ::testing::WithParamInterface<RegistryCase> {
+class DamagedRegistry : public WindowTest, public ::testing::WithParamInterface<RegistryCase> {
  protected:
   void SetUp() override {
-    if (const char* old = getenv("WINEPREFIX")) OldPrefix_ = old;
-    setenv("WINEPREFIX", Dir.Native("prefix").c_str(), 1);
     Dir.MakeFolder("prefix\\drive_c");
     Dir.MakeFolder("prefix\\dosdevices");
     std::error_code ec;
@@ -99,19 +109,12 @@ class DamagedRegistry : public FaultTest, public ::testing::WithParamInterface<R
     Dir.WriteFile(Game("Anna", "a.sav"), SaveGameBytes("A", 100, 200));
     Dir.WriteFile(Game("Bert", "b.sav"), SaveGameBytes("B", 300, 400));
   }
-  void TearDown() override {
-    if (OldPrefix_) {
-      setenv("WINEPREFIX", OldPrefix_->c_str(), 1);
-    } else {
-      unsetenv("WINEPREFIX");
-    }
-  }
   static std::string Game(const std::string& profile, const std::string& file) {
     return "prefix\\drive_c\\Game\\SaveGame\\" + profile + "\\" + file;
   }
 
  private:
-  std::optional<std::string> OldPrefix_;
+  ScopedEnv Prefix_{"WINEPREFIX", Dir.Native("prefix").string()};
 };
 
 TEST_P(DamagedRegistry, StartsWithWhatCanBeReadAndWritesNoRegistryFile) {
@@ -123,7 +126,7 @@ TEST_P(DamagedRegistry, StartsWithWhatCanBeReadAndWritesNoRegistryFile) {
   const Snapshot before = TakeSnapshot();
 
   const auto registry = platform::NativeRegistry();
-  ASSERT_TRUE(Load(*registry));
+  ASSERT_EQ(Load(*registry), window::LoadOutcome::Show);
 
   EXPECT_EQ(Picker.Requests.size(), c.PickerAsked ? 1u : 0u);
   EXPECT_EQ(Text(ControlId::lblANNOPath), "C:\\Game\\");

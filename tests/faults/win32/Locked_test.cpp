@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "faults/FaultFixture.h"
+#include "support/WindowFixture.h"
 
 namespace corvanta::test {
 namespace {
 
-class Locked : public FaultTest {
+class Locked : public WindowTest {
  protected:
   void SetUp() override {
     AddProfile("Anna");
@@ -46,7 +46,7 @@ TEST_F(Locked, SaveIsRefusedWhileTheSavegameIsHeldAndWorksOnceItIsFree) {
   EXPECT_EQ(Text(ControlId::lblNumShips), "(defined: 300)");
   EXPECT_EQ(Dir.ReadFile(InRoot("Anna", "b.sav")), SaveGameBytes("B", 300, 400));
   EXPECT_EQ(Dir.ReadFile(InRoot("Anna", "a.sav")), SaveGameBytes("A", 100, 200));
-  EXPECT_EQ(Faulty.OpenFiles(), 0);
+  EXPECT_EQ(Files.OpenFiles(), 0);
 
   ExpectShows("A", 100, 200);
   Click(ControlId::lstGames, IndexOf(ControlId::lstGames, "B"));

@@ -1,6 +1,7 @@
-// What the fault tests share: the window logic on an in-memory window over real files in a
-// temporary folder, with faults injected between the program and the file system, and a
-// snapshot of every file so a test can show that nothing was written where nothing was to be.
+// What the window and fault tests share: the window logic on an in-memory window and services,
+// over the machine's file system on a temporary folder (recorded, and failing on demand), a game
+// installed there, and a snapshot of every file so a test can show that nothing was written
+// where nothing was to be.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,17 +10,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
-#include <set>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "platform/FileSystem.h"
-#include "savegame/LimitsRecord.h"
 #include "support/FaultyFileSystem.h"
 #include "support/MemoryServices.h"
 #include "support/MemoryWindow.h"
@@ -29,74 +28,55 @@
 
 namespace corvanta::test {
 
-// The faults FaultyFileSystem has no switch for: something done to the disk right after a
-// listing or right before a date query, and a date or a size that cannot be read.
-class ScriptedFiles final : public platform::IFileSystem {
- public:
-  explicit ScriptedFiles(platform::IFileSystem& inner) : Inner_(inner) {}
-
-  std::function<void(const std::string& pattern)> AfterList;
-  std::function<void(const std::string& path)> BeforeDate;
-  std::set<std::string> DateFails;  // program paths whose ModifiedTime fails
-  std::set<std::string> SizeFails;  // program paths whose FileSize fails
-
-  std::unique_ptr<platform::IFile> Open(const std::string& path, platform::OpenMode mode,
-                                        std::string& error) override {
-    return Inner_.Open(path, mode, error);
-  }
-  std::vector<std::string> List(const std::string& pattern, platform::ListFilter filter) override {
-    auto names = Inner_.List(pattern, filter);
-    if (AfterList) AfterList(pattern);
-    return names;
-  }
-  bool IsFolder(const std::string& path, bool& isFolder) override {
-    return Inner_.IsFolder(path, isFolder);
-  }
-  bool FileSize(const std::string& path, std::int64_t& size) override {
-    return SizeFails.count(path) == 0 && Inner_.FileSize(path, size);
-  }
-  bool ModifiedTime(const std::string& path, platform::LocalDateTime& time) override {
-    if (BeforeDate) BeforeDate(path);
-    return DateFails.count(path) == 0 && Inner_.ModifiedTime(path, time);
-  }
-
- private:
-  platform::IFileSystem& Inner_;
-};
-
-// Every file below a folder with its bytes, by path relative to the folder.
+// Every file below a folder with its bytes, by path relative to the folder ("/" between parts).
 using Snapshot = std::map<std::string, std::vector<std::uint8_t>>;
 
-class FaultTest : public ::testing::Test {
+// A window on a game installed in the temporary folder: "Game" is the installation folder,
+// "Game\SaveGame" the savegame root with one folder per profile.
+class WindowTest : public ::testing::Test {
  protected:
   using ControlId = window::ControlId;
 
+  std::string GameFolder() const { return Dir.Join("Game"); }
+  std::string SaveGameRoot() const { return Dir.Join("Game\\SaveGame") + "\\"; }
+  // A profile's folder, or a file in it, relative to the temporary folder.
   static std::string InRoot(const std::string& profile, const std::string& file = {}) {
     return "Game\\SaveGame\\" + profile + (file.empty() ? "" : "\\" + file);
+  }
+  // The same as the program path the window builds.
+  std::string ProgramPath(const std::string& profile, const std::string& file = {}) const {
+    return Dir.Join(InRoot(profile, file));
+  }
+
+  void SetRegistryText(platform::RegRoot root, const std::string& name, const std::string& value) {
+    Registry.SetText(root, window::kGameKey, name, value);
+  }
+  void RegisterGame() {
+    SetRegistryText(platform::RegRoot::LocalMachine, "GAMEPATH", GameFolder());
   }
   void AddProfile(const std::string& profile) { Dir.WriteFile(InRoot(profile, "user.dat"), ""); }
   void AddSaveGame(const std::string& profile, const std::string& file,
                    const std::vector<std::uint8_t>& bytes) {
     Dir.WriteFile(InRoot(profile, file), bytes);
   }
-  // The program path of a savegame, as the window builds it.
-  std::string ProgramPath(const std::string& profile, const std::string& file = {}) const {
-    return Dir.Join(InRoot(profile, file));
+  std::vector<std::uint8_t> Bytes(const std::string& profile, const std::string& file) const {
+    return Dir.ReadFile(InRoot(profile, file));
   }
 
-  // The game registered at Dir\Game, the window loaded; false when it would not show.
-  bool Start() {
-    Registry.SetText(platform::RegRoot::LocalMachine, window::kGameKey, "GAMEPATH",
-                     Dir.Join("Game"));
-    return Load(Registry);
-  }
-  bool Load(platform::IRegistry& registry) {
+  // A new window loaded over the fixture's services, or over another registry.
+  window::LoadOutcome Load() { return Load(Registry); }
+  window::LoadOutcome Load(platform::IRegistry& registry) {
     Form = std::make_unique<window::frmCorvanta>(
-        View, window::Services{Files, registry, Settings, Picker, Shell, ",", ""});
-    return Form->Form_Load() == window::LoadOutcome::Show;
+        View, window::Services{Files, registry, Settings, Picker, Shell, Separator, MakerURL});
+    return Form->Form_Load();
+  }
+  // The game registered, the window loaded; true when it is to be shown.
+  [[nodiscard]] bool Start() {
+    RegisterGame();
+    return Load() == window::LoadOutcome::Show;
   }
 
-  // A user's click on a list item.
+  // What a user's click on a list item does: the selection changes, then the click handler runs.
   void Click(ControlId list, int index) {
     View.Select(list, index);
     if (list == ControlId::lstProfiles) Form->lstProfiles_Click();
@@ -105,13 +85,32 @@ class FaultTest : public ::testing::Test {
   int IndexOf(ControlId list, const std::string& text) {
     const auto& items = View.Lists[list];
     const auto it = std::find(items.begin(), items.end(), text);
-    return it == items.end() ? -1 : static_cast<int>(it - items.begin());
+    if (it == items.end()) {
+      ADD_FAILURE() << "no item " << text;
+      return -1;
+    }
+    return static_cast<int>(it - items.begin());
   }
-  void Type(const std::string& ships, const std::string& soldiers) {
-    View.SetText(ControlId::txtNumShips, ships);
-    View.SetText(ControlId::txtNumSoldiers, soldiers);
+  // What a user types into the two fields; none leaves a field as it is.
+  void Type(const std::optional<std::string>& ships, const std::optional<std::string>& soldiers) {
+    if (ships) View.SetText(ControlId::txtNumShips, *ships);
+    if (soldiers) View.SetText(ControlId::txtNumSoldiers, *soldiers);
   }
   std::string Text(ControlId id) { return View.Text(id); }
+  std::string SelectedText(ControlId list) {
+    const int index = View.ListSelected(list);
+    return index < 0 ? std::string() : View.ListItem(list, index);
+  }
+  // The journal's lines from `start` on.
+  std::vector<std::string> JournalFrom(std::size_t start) const {
+    return {View.Journal.begin() + static_cast<std::ptrdiff_t>(start), View.Journal.end()};
+  }
+  // How often the savegame limits were shown or cleared.
+  int LimitLabelWrites() const {
+    int writes = 0;
+    for (const auto& write : View.TextWrites) writes += write.rfind("lblNumShips=", 0) == 0;
+    return writes;
+  }
 
   // The program still answers: selecting the savegame `name` shows its limits.
   void ExpectShows(const std::string& name, int ships, int soldiers) {
@@ -179,8 +178,10 @@ class FaultTest : public ::testing::Test {
   MemorySettings Settings;
   ScriptedPicker Picker;
   RecordingShell Shell;
-  FaultyFileSystem Faulty{platform::NativeFileSystem()};
-  ScriptedFiles Files{Faulty};
+  // The machine's file system, failing where a test asks, recorded as the window uses it.
+  FaultyFileSystem Files{platform::NativeFileSystem()};
+  std::string Separator = ",";
+  std::string MakerURL = "https://maker.example/corvanta";
   std::unique_ptr<window::frmCorvanta> Form;
 };
 
