@@ -28,7 +28,7 @@ constexpr const char* kKey = "Software\\Test";
 // Trimmed from the system.reg and user.reg of a fresh 64-bit prefix after `wine reg add` of
 // the game's values (/reg:32), a few others of every type, and one value in the 64-bit view.
 std::string RealPrefix() {
-  return (std::filesystem::path(__FILE__).parent_path() / "fixtures" / "wine-reg-add").string();
+  return (std::filesystem::path(CORVANTA_POSIX_FIXTURES) / "wine-reg-add").string();
 }
 
 std::string File(const std::string& body) {
