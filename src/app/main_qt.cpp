@@ -5,7 +5,7 @@
 #include "BuildSettings.h"
 #include "platform/Backends.h"
 #include "platform/FileSystem.h"
-#include "platform/Text.h"
+#include "platform/Locale.h"
 #include "platform/qt/QtFolderPicker.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "platform/qt/QtWindow.h"

@@ -9,7 +9,7 @@
 #include "BuildSettings.h"
 #include "platform/Backends.h"
 #include "platform/FileSystem.h"
-#include "platform/Text.h"
+#include "platform/Locale.h"
 #include "platform/win32/Win32Backends.h"
 #include "platform/win32/Win32Window.h"
 #include "window/frmCorvanta.h"
