@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "BuildSettings.h"
+#include "gui/qt/QtWindow.h"
 #include "platform/Backends.h"
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
 #include "platform/qt/QtFolderPicker.h"
 #include "platform/qt/QtSettingsStore.h"
-#include "platform/qt/QtWindow.h"
 #include "window/frmCorvanta.h"
 
 int main(int argc, char* argv[]) {
@@ -24,7 +24,7 @@ int main(int argc, char* argv[]) {
       platform::NativeFileSystem(),   *registry,          settings, picker, *shell,
       platform::ThousandsSeparator(), corvanta::kMakerURL};
 
-  platform::qt::QtWindow window(services);
+  corvanta::gui::qt::QtWindow window(services);
   if (window.Load() == corvanta::window::LoadOutcome::Quit) return 0;
   window.ShowCentred();
   return QApplication::exec();

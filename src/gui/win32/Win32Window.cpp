@@ -1,4 +1,4 @@
-#include "platform/win32/Win32Window.h"
+#include "gui/win32/Win32Window.h"
 
 #include <commctrl.h>
 
@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "gui/win32/Win32WindowResources.h"
 #include "platform/win32/Win32Text.h"
-#include "platform/win32/Win32WindowResources.h"
 
-namespace corvanta::platform::win32 {
+namespace corvanta::gui::win32 {
 namespace {
 
+using platform::win32::Narrow;
+using platform::win32::Wide;
 using window::ControlId;
 using window::ControlKind;
 using window::ControlSpec;
@@ -682,4 +684,4 @@ void Win32Window::Beep() {
   MessageBeep(MB_OK);
 }
 
-}  // namespace corvanta::platform::win32
+}  // namespace corvanta::gui::win32

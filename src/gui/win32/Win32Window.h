@@ -14,7 +14,7 @@
 #include "window/WindowView.h"
 #include "window/frmCorvanta.h"
 
-namespace corvanta::platform::win32 {
+namespace corvanta::gui::win32 {
 
 // What the window's events run. Empty entries are skipped.
 struct EventHandlers {
@@ -133,4 +133,4 @@ class Win32Window final : public window::IWindowView {
   HBRUSH BeyondBrush_ = nullptr;  // the client area beyond the background picture
 };
 
-}  // namespace corvanta::platform::win32
+}  // namespace corvanta::gui::win32

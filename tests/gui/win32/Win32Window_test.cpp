@@ -12,18 +12,21 @@
 #include <string>
 #include <vector>
 
+#include "gui/win32/Win32Window.h"
+#include "gui/win32/Win32WindowResources.h"
 #include "platform/FileSystem.h"
 #include "platform/win32/Win32Text.h"
-#include "platform/win32/Win32Window.h"
-#include "platform/win32/Win32WindowResources.h"
 #include "support/MemoryServices.h"
 #include "support/TempDir.h"
 #include "window/Layout.h"
 #include "window/frmCorvanta.h"
 
-namespace corvanta::platform::win32 {
+namespace corvanta::gui::win32 {
 namespace {
 
+using platform::RegRoot;
+using platform::win32::Narrow;
+using platform::win32::Wide;
 using window::ControlId;
 
 // A savegame: "ALIASNAME", seven skipped bytes and the display name in the header, the
@@ -209,8 +212,8 @@ class Win32WindowTest : public ::testing::Test {
       return false;
     }
     Form = std::make_unique<window::frmCorvanta>(
-        *View, window::Services{NativeFileSystem(), Registry, Settings, Picker, Shell, ",",
-                                "https://corvanta.example.org/"});
+        *View, window::Services{platform::NativeFileSystem(), Registry, Settings, Picker, Shell,
+                                ",", "https://corvanta.example.org/"});
     EventHandlers handlers = HandlersOf(*Form);
     // Count the clicks the window reports, then let the logic handle them.
     handlers.lstProfiles_Click = [this, inner = handlers.lstProfiles_Click] {
@@ -712,4 +715,4 @@ TEST_F(ProgramResources, TheBackgroundLiesAtItsNaturalSizeBehindTransparentLabel
 }
 
 }  // namespace
-}  // namespace corvanta::platform::win32
+}  // namespace corvanta::gui::win32

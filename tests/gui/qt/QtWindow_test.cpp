@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "QtTestSupport.h"
+#include "gui/qt/QtWindow.h"
 #include "platform/Backends.h"
 #include "platform/FileSystem.h"
 #include "platform/qt/QtSettingsStore.h"
-#include "platform/qt/QtWindow.h"
+#include "platform/qt/QtTestSupport.h"
 #include "support/FaultyFileSystem.h"
 #include "support/MemoryServices.h"
 #include "support/RowName.h"
@@ -31,8 +31,8 @@ namespace corvanta::test::qt {
 namespace {
 
 namespace fs = std::filesystem;
+using gui::qt::QtWindow;
 using platform::qt::QtSettingsStore;
-using platform::qt::QtWindow;
 using window::ControlId;
 
 constexpr const char* kGamePath = "C:\\Games\\ANNO 1503";

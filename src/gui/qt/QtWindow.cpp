@@ -1,4 +1,4 @@
-#include "platform/qt/QtWindow.h"
+#include "gui/qt/QtWindow.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/qt/QtFonts.h"
+#include "gui/qt/QtFonts.h"
 
 // The resources are compiled into a static library, whose registration nothing references;
 // rcc's init function is a global symbol, so it is called from the global namespace.
@@ -25,7 +25,7 @@ static void InitCorvantaResources() {
   Q_INIT_RESOURCE(corvanta);
 }
 
-namespace corvanta::platform::qt {
+namespace corvanta::gui::qt {
 namespace {
 
 using window::ControlId;
@@ -411,4 +411,4 @@ bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-}  // namespace corvanta::platform::qt
+}  // namespace corvanta::gui::qt

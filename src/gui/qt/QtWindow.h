@@ -17,7 +17,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-namespace corvanta::platform::qt {
+namespace corvanta::gui::qt {
 
 class QtWindow final : public QWidget, public window::IWindowView {
   Q_OBJECT
@@ -85,4 +85,4 @@ class QtWindow final : public QWidget, public window::IWindowView {
   std::unique_ptr<window::frmCorvanta> Form_;
 };
 
-}  // namespace corvanta::platform::qt
+}  // namespace corvanta::gui::qt
