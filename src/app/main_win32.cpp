@@ -36,7 +36,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
       window::frmCorvanta form(
           view, window::Services{platform::NativeFileSystem(), *registry, *settings, *picker,
                                  *shell, platform::ThousandsSeparator(), kMakerURL});
-      code = view.Start(gui::win32::HandlersOf(form)) ? view.Run() : 0;
+      code = view.Start(form) ? view.Run() : 0;
     }
   }
   if (SUCCEEDED(com)) CoUninitialize();

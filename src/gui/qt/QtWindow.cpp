@@ -14,7 +14,6 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 #include "gui/qt/QtFonts.h"
@@ -115,7 +114,7 @@ QMessageBox::Icon BoxIcon(window::MessageIcon icon) {
 
 }  // namespace
 
-QtWindow::QtWindow(window::Services services, QWidget* parent)
+QtWindow::QtWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
@@ -132,11 +131,11 @@ QtWindow::QtWindow(window::Services services, QWidget* parent)
 
   BuildControls();
   SetTabOrder();
-  Form_ = std::make_unique<window::frmCorvanta>(*this, std::move(services));
   ConnectHandlers();
 }
 
 QtWindow::~QtWindow() {
+  Events_ = nullptr;  // the logic may be gone already; closing down reports nothing to it
   if (Hourglass_) QApplication::restoreOverrideCursor();
 }
 
@@ -227,23 +226,31 @@ void QtWindow::ConnectHandlers() {
             [this, id] { OnUserSelection(id); });
   }
   connect(static_cast<QPushButton*>(Widget(ControlId::btnSave)), &QPushButton::clicked, this,
-          [this] { Form_->btnSave_Click(); });
+          [this] { Report(&window::IWindowEvents::btnSave_Click); });
   connect(static_cast<QPushButton*>(Widget(ControlId::btnDone)), &QPushButton::clicked, this,
-          [this] { Form_->btnDone_Click(); });
+          [this] { Report(&window::IWindowEvents::btnDone_Click); });
+}
+
+void QtWindow::Report(void (window::IWindowEvents::*handler)()) {
+  if (Events_ != nullptr) (Events_->*handler)();
 }
 
 void QtWindow::OnUserSelection(ControlId list) {
   // Selections the program makes are blocked at the list; this one came from the user.
   if (ListSelected(list) < 0) return;
-  if (list == ControlId::lstProfiles) {
-    Form_->lstProfiles_Click();
-  } else {
-    Form_->lstGames_Click();
-  }
+  Report(list == ControlId::lstProfiles ? &window::IWindowEvents::lstProfiles_Click
+                                        : &window::IWindowEvents::lstGames_Click);
 }
 
-window::LoadOutcome QtWindow::Load() {
-  return Form_->Form_Load();
+bool QtWindow::Start(window::IWindowEvents& events) {
+  Events_ = &events;
+  if (events.Form_Load() == window::LoadOutcome::Quit) return false;
+  ShowCentred();
+  return true;
+}
+
+int QtWindow::Run() {
+  return QApplication::exec();
 }
 
 void QtWindow::ShowCentred() {
@@ -375,12 +382,12 @@ void QtWindow::paintEvent(QPaintEvent*) {
 
 void QtWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  Form_->Form_Resize();
+  Report(&window::IWindowEvents::Form_Resize);
 }
 
 void QtWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange) Form_->Form_Resize();
+  if (event->type() == QEvent::WindowStateChange) Report(&window::IWindowEvents::Form_Resize);
 }
 
 void QtWindow::keyPressEvent(QKeyEvent* event) {
@@ -405,7 +412,7 @@ bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
     const bool click = mouse->button() == Qt::LeftButton && CreditPressed_ &&
                        Widget(ControlId::lblCR)->rect().contains(mouse->position().toPoint());
     if (mouse->button() == Qt::LeftButton) CreditPressed_ = false;
-    if (click) Form_->lblCR_Click();
+    if (click) Report(&window::IWindowEvents::lblCR_Click);
     return true;
   }
   return QWidget::eventFilter(watched, event);

@@ -178,6 +178,7 @@ Win32Window::Win32Window(HINSTANCE resources) : Resources_(resources) {
 }
 
 Win32Window::~Win32Window() {
+  Events_ = nullptr;  // the logic may be gone already; destroying reports nothing to it
   if (Hwnd_ != nullptr) DestroyWindow(Hwnd_);
   for (HGDIOBJ object : {static_cast<HGDIOBJ>(Font_), static_cast<HGDIOBJ>(BoldFont_),
                          static_cast<HGDIOBJ>(LinkFont_), static_cast<HGDIOBJ>(Background_),
@@ -315,11 +316,10 @@ bool Win32Window::CreateControls() {
   return true;
 }
 
-bool Win32Window::Start(EventHandlers handlers) {
-  Handlers_ = std::move(handlers);
+bool Win32Window::Start(window::IWindowEvents& events) {
+  Events_ = &events;
   if (Hwnd_ == nullptr) return false;
-  const window::LoadOutcome outcome =
-      Handlers_.Form_Load ? Handlers_.Form_Load() : window::LoadOutcome::Show;
+  const window::LoadOutcome outcome = events.Form_Load();
   if (outcome == window::LoadOutcome::Quit || Hwnd_ == nullptr) {
     if (Hwnd_ != nullptr) DestroyWindow(Hwnd_);
     return false;
@@ -346,7 +346,7 @@ void Win32Window::Show() {
   LastFocus_ = Control(DefaultButton_);
   ShowWindow(Hwnd_, SW_SHOWNORMAL);
   // A first showing that brought no WM_SIZE is still a resize event for the logic.
-  if (ResizesWhileShowing_ == 0) Call(Handlers_.Form_Resize);
+  if (ResizesWhileShowing_ == 0 && Events_ != nullptr) Events_->Form_Resize();
   if (Hwnd_ == nullptr) return;
   SetForegroundWindow(Hwnd_);
   ::SetFocus(Control(DefaultButton_));
@@ -433,9 +433,9 @@ LRESULT Win32Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_SIZE:
-      if (Shown_) {
+      if (Shown_ && Events_ != nullptr) {
         ++ResizesWhileShowing_;
-        Call(Handlers_.Form_Resize);
+        Events_->Form_Resize();
       }
       return 0;
     case WM_ACTIVATE:
@@ -493,7 +493,7 @@ void Win32Window::DrawPicture(const DRAWITEMSTRUCT& item) {
 
 void Win32Window::OnCommand(int itemId, int code) {
   const int index = itemId - DialogItemId(ControlId{});
-  if (index < 0 || index >= window::kControlCount) return;
+  if (index < 0 || index >= window::kControlCount || Events_ == nullptr) return;
   const ControlId id = static_cast<ControlId>(index);
   const ControlKind kind = window::Control(id).Kind;
   if (kind == ControlKind::ListBox) {
@@ -505,11 +505,11 @@ void Win32Window::OnCommand(int itemId, int code) {
     if (code == BN_SETFOCUS) MakeDefaultButton(id);
     if (code == BN_KILLFOCUS) MakeDefaultButton(ControlId::btnDone);
     if (code != BN_CLICKED) return;
-    if (id == ControlId::btnSave) Call(Handlers_.btnSave_Click);
-    if (id == ControlId::btnDone) Call(Handlers_.btnDone_Click);
+    if (id == ControlId::btnSave) Events_->btnSave_Click();
+    if (id == ControlId::btnDone) Events_->btnDone_Click();
     return;
   }
-  if (id == ControlId::lblCR && code == STN_CLICKED) Call(Handlers_.lblCR_Click);
+  if (id == ControlId::lblCR && code == STN_CLICKED) Events_->lblCR_Click();
 }
 
 void Win32Window::OnListSelectionChange(ControlId list) {
@@ -518,8 +518,8 @@ void Win32Window::OnListSelectionChange(ControlId list) {
   const int selected = ListSelected(list);
   if (selected == LastSelection_[Index(list)]) return;
   LastSelection_[Index(list)] = selected;
-  if (list == ControlId::lstProfiles) Call(Handlers_.lstProfiles_Click);
-  if (list == ControlId::lstGames) Call(Handlers_.lstGames_Click);
+  if (list == ControlId::lstProfiles) Events_->lstProfiles_Click();
+  if (list == ControlId::lstGames) Events_->lstGames_Click();
 }
 
 void Win32Window::MakeDefaultButton(ControlId button) {
@@ -536,10 +536,6 @@ void Win32Window::MakeDefaultButton(ControlId button) {
 
 bool Win32Window::IsControl(HWND hwnd, ControlId id) const {
   return hwnd != nullptr && hwnd == Control(id);
-}
-
-void Win32Window::Call(const std::function<void()>& handler) {
-  if (handler) handler();
 }
 
 void Win32Window::RepaintUnder(HWND control) {

@@ -26,6 +26,7 @@
 #include "support/RowName.h"
 #include "support/TempDir.h"
 #include "window/Layout.h"
+#include "window/frmCorvanta.h"
 
 namespace corvanta::test::qt {
 namespace {
@@ -76,18 +77,14 @@ class QtWindowTest : public ::testing::Test {
     return Dir.Native(PrefixPath(profile) + "\\" + file);
   }
 
-  QtWindow& Create() {
-    Registry_ = platform::NativeRegistry();
-    Window = std::make_unique<QtWindow>(
-        window::Services{Files, *Registry_, Settings, Picker, Shell, ",", kMakerURL});
-    return *Window;
-  }
-
-  // Loads and shows the window as the program does; false when loading ended the program.
+  // Makes the window and the logic over it, and starts them as the program does; false when
+  // loading ended the program.
   bool Start() {
-    QtWindow& window = Create();
-    if (window.Load() != window::LoadOutcome::Show) return false;
-    window.ShowCentred();
+    Registry_ = platform::NativeRegistry();
+    Window = std::make_unique<QtWindow>();
+    Form = std::make_unique<window::frmCorvanta>(
+        *Window, window::Services{Files, *Registry_, Settings, Picker, Shell, ",", kMakerURL});
+    if (!Window->Start(*Form)) return false;
     QApplication::processEvents();
     return true;
   }
@@ -147,6 +144,7 @@ class QtWindowTest : public ::testing::Test {
   RecordingShell Shell;
   MessageBoxCloser Boxes;
   std::unique_ptr<QtWindow> Window;
+  std::unique_ptr<window::frmCorvanta> Form;  // made after the window, gone before it
 
  private:
   std::unique_ptr<platform::IRegistry> Registry_;
@@ -329,9 +327,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(QtWindowTest, CancelledPickerEndsTheProgramWithNothingStored) {
   Prefix.WriteRegistry({{"VERSION", "1.04"}}, {});
-  QtWindow& window = Create();
 
-  EXPECT_EQ(window.Load(), window::LoadOutcome::Quit);
+  EXPECT_FALSE(Start());
   ASSERT_EQ(Picker.Requests.size(), 1u);
   EXPECT_EQ(Picker.Requests[0].first, "Please locate ANNO 1503 installation folder:");
   EXPECT_EQ(Picker.Requests[0].second, "");
@@ -339,7 +336,7 @@ TEST_F(QtWindowTest, CancelledPickerEndsTheProgramWithNothingStored) {
   EXPECT_EQ(Boxes.Boxes[0].Title, "Corvanta v1.00");
   EXPECT_EQ(Boxes.Boxes[0].Text, "Sorry, can't work without this infos...");
   EXPECT_EQ(Boxes.Boxes[0].Icon, QMessageBox::Critical);
-  EXPECT_FALSE(window.isVisible());
+  EXPECT_FALSE(Window->isVisible());
   EXPECT_FALSE(fs::exists(Dir.Native("config")));
 }
 

@@ -175,6 +175,32 @@ HCURSOR PointerOver(HWND control) {
   return GetCursor();
 }
 
+// The logic's handlers, counting on their way the list clicks that the window reports.
+class CountedClicks final : public window::IWindowEvents {
+ public:
+  explicit CountedClicks(window::IWindowEvents& logic) : Logic_(logic) {}
+
+  window::LoadOutcome Form_Load() override { return Logic_.Form_Load(); }
+  void Form_Resize() override { Logic_.Form_Resize(); }
+  void lstProfiles_Click() override {
+    ++ProfileClicks;
+    Logic_.lstProfiles_Click();
+  }
+  void lstGames_Click() override {
+    ++GameClicks;
+    Logic_.lstGames_Click();
+  }
+  void btnSave_Click() override { Logic_.btnSave_Click(); }
+  void btnDone_Click() override { Logic_.btnDone_Click(); }
+  void lblCR_Click() override { Logic_.lblCR_Click(); }
+
+  int ProfileClicks = 0;
+  int GameClicks = 0;
+
+ private:
+  window::IWindowEvents& Logic_;
+};
+
 const std::string kGame = "ANNO 1503";
 const std::string kRoot = kGame + "\\SaveGame\\";
 
@@ -196,6 +222,7 @@ class Win32WindowTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    Clicks.reset();
     Form.reset();
     View.reset();
     // The closed window's quit request would end the next test's message boxes at once.
@@ -214,17 +241,8 @@ class Win32WindowTest : public ::testing::Test {
     Form = std::make_unique<window::frmCorvanta>(
         *View, window::Services{platform::NativeFileSystem(), Registry, Settings, Picker, Shell,
                                 ",", "https://corvanta.example.org/"});
-    EventHandlers handlers = HandlersOf(*Form);
-    // Count the clicks the window reports, then let the logic handle them.
-    handlers.lstProfiles_Click = [this, inner = handlers.lstProfiles_Click] {
-      ++ProfileClicks;
-      inner();
-    };
-    handlers.lstGames_Click = [this, inner = handlers.lstGames_Click] {
-      ++GameClicks;
-      inner();
-    };
-    return View->Start(std::move(handlers));
+    Clicks = std::make_unique<CountedClicks>(*Form);
+    return View->Start(*Clicks);
   }
 
   HWND Main() const { return View->Handle(); }
@@ -292,8 +310,7 @@ class Win32WindowTest : public ::testing::Test {
   test::RecordingShell Shell;
   std::unique_ptr<Win32Window> View;
   std::unique_ptr<window::frmCorvanta> Form;
-  int ProfileClicks = 0;
-  int GameClicks = 0;
+  std::unique_ptr<CountedClicks> Clicks;
 };
 
 TEST_F(Win32WindowTest, StartUpShowsTheCurrentPlayersFirstSavegameInACentredWindow) {
@@ -336,8 +353,8 @@ TEST_F(Win32WindowTest, StartUpShowsTheCurrentPlayersFirstSavegameInACentredWind
   EXPECT_EQ(TextOf(ControlId::Label3), "Number of ships:");
   EXPECT_EQ(TextOf(ControlId::btnDone), "Done");
   // The logic selected by program and ran the handlers itself; the window reported nothing.
-  EXPECT_EQ(ProfileClicks, 0);
-  EXPECT_EQ(GameClicks, 0);
+  EXPECT_EQ(Clicks->ProfileClicks, 0);
+  EXPECT_EQ(Clicks->GameClicks, 0);
 }
 
 TEST_F(Win32WindowTest, WithoutAGameFolderTheProgramEndsWithoutShowingTheWindow) {
@@ -357,7 +374,7 @@ TEST_F(Win32WindowTest, WithoutAGameFolderTheProgramEndsWithoutShowingTheWindow)
 TEST_F(Win32WindowTest, AUsersSelectionRunsTheClickHandlerOnceAProgramsSelectionNone) {
   ASSERT_TRUE(Start());
   UserSelects(ControlId::lstProfiles, "Anna");
-  EXPECT_EQ(ProfileClicks, 1);
+  EXPECT_EQ(Clicks->ProfileClicks, 1);
   EXPECT_EQ(Items(ControlId::lstGames), (std::vector<std::string>{"Atoll & Co", "Bay of Pearls"}));
   EXPECT_EQ(Selected(ControlId::lstGames), 0);
   EXPECT_EQ(TextOf(ControlId::lblNumShips), "(defined: 12,345)");
@@ -367,10 +384,10 @@ TEST_F(Win32WindowTest, AUsersSelectionRunsTheClickHandlerOnceAProgramsSelection
 
   // The list reports a click on the item already selected too: no change, no handler.
   UserSelects(ControlId::lstProfiles, "Anna");
-  EXPECT_EQ(ProfileClicks, 1);
+  EXPECT_EQ(Clicks->ProfileClicks, 1);
 
   UserSelects(ControlId::lstGames, "Bay of Pearls");
-  EXPECT_EQ(GameClicks, 1);
+  EXPECT_EQ(Clicks->GameClicks, 1);
   EXPECT_EQ(TextOf(ControlId::lblGameInfo).rfind("Bay of Pearls, a1.sav\r\n", 0), 0u);
   EXPECT_EQ(TextOf(ControlId::txtNumShips), "25");
   EXPECT_EQ(TextOf(ControlId::txtNumSoldiers), "300");
@@ -378,7 +395,7 @@ TEST_F(Win32WindowTest, AUsersSelectionRunsTheClickHandlerOnceAProgramsSelection
   // Selecting by program shows nothing new: the logic runs the handler when it wants one.
   View->ListSetSelected(ControlId::lstGames, 0);
   EXPECT_EQ(Selected(ControlId::lstGames), 0);
-  EXPECT_EQ(GameClicks, 1);
+  EXPECT_EQ(Clicks->GameClicks, 1);
   EXPECT_EQ(TextOf(ControlId::txtNumShips), "25");
 
   // A profile without savegames empties the list and leaves the last savegame's details.
