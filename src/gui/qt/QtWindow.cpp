@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,8 +12,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <algorithm>
-#include <vector>
 
 #include "gui/qt/QtFonts.h"
 
@@ -35,9 +32,6 @@ constexpr const char* kShip = ":/corvanta/ship.png";
 constexpr const char* kSoldier = ":/corvanta/soldier.png";
 constexpr std::array<const char*, 3> kIconSizes = {
     ":/corvanta/anchor-32.png", ":/corvanta/anchor-48.png", ":/corvanta/anchor-256.png"};
-
-// The button that answers Enter when no other push button has the focus.
-constexpr ControlId kDefaultButton = ControlId::btnDone;
 
 QString FromView(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -77,23 +71,6 @@ class SingleSelectionList final : public QListWidget {
   }
 };
 
-// The colour the picture averages to, for the client area beyond it.
-QColor AverageColour(const QPixmap& picture, const QColor& fallback) {
-  if (picture.isNull()) return fallback;
-  const QImage image = picture.toImage().convertToFormat(QImage::Format_RGB32);
-  qint64 red = 0, green = 0, blue = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      red += qRed(line[x]);
-      green += qGreen(line[x]);
-      blue += qBlue(line[x]);
-    }
-  }
-  const qint64 pixels = qint64(image.width()) * image.height();
-  return QColor(int(red / pixels), int(green / pixels), int(blue / pixels));
-}
-
 QIcon WindowIcon() {
   QIcon icon;
   for (const char* file : kIconSizes) icon.addFile(QString::fromLatin1(file));
@@ -122,7 +99,6 @@ QtWindow::QtWindow(QWidget* parent)
   const auto& shape = window::Window();
   FontFamily_ = ResolveFontFamily();
   Background_ = QPixmap(QString::fromLatin1(kBackground));
-  Beyond_ = AverageColour(Background_, palette().color(QPalette::Window));
 
   setWindowTitle(FromView(shape.DesignCaption));
   setWindowIcon(WindowIcon());
@@ -174,7 +150,7 @@ void QtWindow::BuildControls() {
         auto* button = new QPushButton(FromView(shape.DesignText), this);
         // A focused push button answers Enter itself; otherwise the default button does.
         button->setAutoDefault(true);
-        button->setDefault(shape.Id == kDefaultButton);
+        button->setDefault(shape.Id == window::Window().DefaultButton);
         widget = button;
         break;
       }
@@ -190,10 +166,9 @@ void QtWindow::BuildControls() {
     widget->setObjectName(FromView(shape.Name));
     widget->setGeometry(shape.Left, shape.Top, shape.Width, shape.Height);
     widget->setFont(LayoutFont(FontFamily_, shape.Font));
-    if (shape.HasColour) {
+    if (const auto colour = shape.TextColour) {
       QPalette palette = widget->palette();
-      palette.setColor(QPalette::WindowText,
-                       QColor(shape.Colour.R, shape.Colour.G, shape.Colour.B));
+      palette.setColor(QPalette::WindowText, QColor(colour->R, colour->G, colour->B));
       widget->setPalette(palette);
     }
     Widgets_[Index(shape.Id)] = widget;
@@ -205,18 +180,15 @@ void QtWindow::BuildControls() {
 }
 
 void QtWindow::SetTabOrder() {
-  std::vector<const window::ControlSpec*> stops;
-  for (const auto& shape : window::Controls()) {
-    const bool takesFocus = shape.Kind == ControlKind::ListBox ||
-                            shape.Kind == ControlKind::EditField ||
-                            shape.Kind == ControlKind::PushButton;
-    Widgets_[Index(shape.Id)]->setFocusPolicy(takesFocus ? Qt::StrongFocus : Qt::NoFocus);
-    if (takesFocus) stops.push_back(&shape);
-  }
-  std::sort(stops.begin(), stops.end(),
-            [](const auto* a, const auto* b) { return a->TabIndex < b->TabIndex; });
-  for (std::size_t i = 1; i < stops.size(); ++i) {
-    QWidget::setTabOrder(Widgets_[Index(stops[i - 1]->Id)], Widgets_[Index(stops[i]->Id)]);
+  QWidget* previous = nullptr;
+  for (const ControlId id : window::TabOrder()) {
+    const ControlKind kind = window::Control(id).Kind;
+    const bool takesFocus = kind == ControlKind::ListBox || kind == ControlKind::EditField ||
+                            kind == ControlKind::PushButton;
+    Widget(id)->setFocusPolicy(takesFocus ? Qt::StrongFocus : Qt::NoFocus);
+    if (!takesFocus) continue;
+    if (previous != nullptr) QWidget::setTabOrder(previous, Widget(id));
+    previous = Widget(id);
   }
 }
 
@@ -261,7 +233,7 @@ void QtWindow::ShowCentred() {
   }
   setWindowState(Qt::WindowNoState);
   show();
-  Widget(kDefaultButton)->setFocus(Qt::ActiveWindowFocusReason);
+  Widget(window::Window().DefaultButton)->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 QWidget* QtWindow::Widget(ControlId id) const {
@@ -376,8 +348,13 @@ void QtWindow::Beep() {
 
 void QtWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), Beyond_);
-  if (!Background_.isNull()) painter.drawPixmap(0, 0, Background_);
+  if (Background_.isNull()) {
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    return;
+  }
+  const window::Rgb beyond = window::Window().BeyondBackground;
+  painter.fillRect(rect(), QColor(beyond.R, beyond.G, beyond.B));
+  painter.drawPixmap(0, 0, Background_);
 }
 
 void QtWindow::resizeEvent(QResizeEvent* event) {
@@ -394,7 +371,7 @@ void QtWindow::keyPressEvent(QKeyEvent* event) {
   // Enter that no focused control took (an edit field, a list) presses the default button.
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-    static_cast<QPushButton*>(Widget(kDefaultButton))->click();
+    static_cast<QPushButton*>(Widget(window::Window().DefaultButton))->click();
     return;
   }
   QWidget::keyPressEvent(event);

@@ -2,7 +2,6 @@
 // the background picture, talking to the window logic both ways.
 #pragma once
 
-#include <QColor>
 #include <QPixmap>
 #include <QWidget>
 #include <array>
@@ -28,8 +27,8 @@ class QtWindow final : public QWidget, public window::IWindowView {
 
   // From now on the window reports its events to `events` (never from the destructor, so the
   // logic may go first). Runs Form_Load with the window still hidden. Show: the window is
-  // shown centred in the normal state with btnDone focused; true. Quit: the window is never
-  // shown; false.
+  // shown centred in the normal state with the layout's default button focused; true. Quit:
+  // the window is never shown; false.
   bool Start(window::IWindowEvents& events);
   // Runs the application's event loop until the program ends; its exit code.
   int Run();
@@ -40,8 +39,6 @@ class QtWindow final : public QWidget, public window::IWindowView {
   const QString& FontFamily() const { return FontFamily_; }
   // The background picture; null when the resources hold none.
   const QPixmap& Background() const { return Background_; }
-  // What the client area shows beyond the background picture.
-  QColor BeyondColour() const { return Beyond_; }
 
   // IWindowView
   std::string Text(window::ControlId id) override;
@@ -83,7 +80,6 @@ class QtWindow final : public QWidget, public window::IWindowView {
   std::array<QWidget*, window::kControlCount> Widgets_{};
   QString FontFamily_;
   QPixmap Background_;
-  QColor Beyond_;
   bool Hourglass_ = false;
   bool CreditPressed_ = false;
   window::IWindowEvents* Events_ = nullptr;  // none before Start

@@ -4,8 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <vector>
+#include <utility>
 
 #include "gui/win32/Win32WindowResources.h"
 #include "platform/win32/Win32Text.h"
@@ -77,39 +76,6 @@ std::wstring DialogFontFace() {
   LOGFONTW font{};
   if (GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font) == 0) return L"MS Shell Dlg";
   return font.lfFaceName;
-}
-
-// The mean colour of a picture: what the eye takes for its colour, to continue it beyond its
-// edges. Pixels come as 32-bit BGRX.
-COLORREF MeanColour(HBITMAP bitmap, COLORREF fallback) {
-  BITMAP info{};
-  if (GetObjectW(bitmap, sizeof info, &info) == 0 || info.bmWidth <= 0 || info.bmHeight <= 0) {
-    return fallback;
-  }
-  constexpr std::size_t kBlue = 0, kGreen = 1, kRed = 2, kPixelBytes = 4;
-  BITMAPINFO format{};
-  format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  format.bmiHeader.biWidth = info.bmWidth;
-  format.bmiHeader.biHeight = -info.bmHeight;  // top-down
-  format.bmiHeader.biPlanes = 1;
-  format.bmiHeader.biBitCount = 32;
-  format.bmiHeader.biCompression = BI_RGB;
-  const std::size_t pixels =
-      static_cast<std::size_t>(info.bmWidth) * static_cast<std::size_t>(info.bmHeight);
-  std::vector<std::uint8_t> bytes(pixels * kPixelBytes);
-  HDC dc = GetDC(nullptr);
-  const int lines = GetDIBits(dc, bitmap, 0, static_cast<UINT>(info.bmHeight), bytes.data(),
-                              &format, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, dc);
-  if (lines != info.bmHeight) return fallback;
-  std::uint64_t red = 0, green = 0, blue = 0;
-  for (std::size_t at = 0; at + kPixelBytes <= bytes.size(); at += kPixelBytes) {
-    blue += bytes[at + kBlue];
-    green += bytes[at + kGreen];
-    red += bytes[at + kRed];
-  }
-  return RGB(static_cast<BYTE>(red / pixels), static_cast<BYTE>(green / pixels),
-             static_cast<BYTE>(blue / pixels));
 }
 
 // Draws a bitmap with its top-left corner at (0, 0) of `dc`, `width` x `height` device pixels.
@@ -235,8 +201,9 @@ void Win32Window::LoadArtwork() {
   Soldier_ = bitmap(IDB_CORVANTA_SOLDIER);
   BigIcon_ = icon(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
   SmallIcon_ = icon(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
-  const COLORREF plain = GetSysColor(COLOR_3DFACE);
-  BeyondBrush_ = CreateSolidBrush(Background_ != nullptr ? MeanColour(Background_, plain) : plain);
+  const window::Rgb beyond = window::Window().BeyondBackground;
+  BeyondBrush_ = CreateSolidBrush(Background_ != nullptr ? RGB(beyond.R, beyond.G, beyond.B)
+                                                         : GetSysColor(COLOR_3DFACE));
 }
 
 void Win32Window::CreateFonts() {
@@ -262,20 +229,15 @@ void Win32Window::CreateFonts() {
 
 bool Win32Window::CreateControls() {
   // Creation order is the order that Tab walks.
-  std::vector<const ControlSpec*> order;
-  for (const ControlSpec& shape : window::Controls()) order.push_back(&shape);
-  std::stable_sort(order.begin(), order.end(), [](const ControlSpec* a, const ControlSpec* b) {
-    return a->TabIndex < b->TabIndex;
-  });
-
-  for (const ControlSpec* shape : order) {
+  for (const ControlId id : window::TabOrder()) {
+    const ControlSpec& shape = window::Control(id);
     const wchar_t* className = L"STATIC";
     DWORD style = WS_CHILD | WS_VISIBLE;
     DWORD exStyle = 0;
-    switch (shape->Kind) {
+    switch (shape.Kind) {
       case ControlKind::Label:
-        style |= SS_NOPREFIX | LabelAlignment(shape->Alignment);
-        if (shape->Id == ControlId::lblCR) style |= SS_NOTIFY;  // the one label with a click
+        style |= SS_NOPREFIX | LabelAlignment(shape.Alignment);
+        if (shape.Id == ControlId::lblCR) style |= SS_NOTIFY;  // the one label with a click
         break;
       case ControlKind::PictureBox:
         style |= SS_OWNERDRAW;
@@ -287,28 +249,28 @@ bool Win32Window::CreateControls() {
         break;
       case ControlKind::EditField:
         className = L"EDIT";
-        style |= WS_TABSTOP | ES_AUTOHSCROLL | EditAlignment(shape->Alignment);
+        style |= WS_TABSTOP | ES_AUTOHSCROLL | EditAlignment(shape.Alignment);
         exStyle = WS_EX_CLIENTEDGE;
         break;
       case ControlKind::PushButton:
         className = L"BUTTON";
         style |= WS_TABSTOP | BS_NOTIFY |
-                 (shape->Id == DefaultButton_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+                 (shape.Id == DefaultButton_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
         break;
     }
     HWND control = CreateWindowExW(
-        exStyle, className, Wide(shape->DesignText).c_str(), style, Scale(shape->Left),
-        Scale(shape->Top), Scale(shape->Width), Scale(shape->Height), Hwnd_,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(DialogItemId(shape->Id))),
+        exStyle, className, Wide(shape.DesignText).c_str(), style, Scale(shape.Left),
+        Scale(shape.Top), Scale(shape.Width), Scale(shape.Height), Hwnd_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(DialogItemId(shape.Id))),
         GetModuleHandleW(nullptr), nullptr);
     if (control == nullptr) return false;
-    Controls_[Index(shape->Id)] = control;
+    Controls_[Index(shape.Id)] = control;
 
-    HFONT font = shape->Font == window::FontStyle::Bold             ? BoldFont_
-                 : shape->Font == window::FontStyle::BoldUnderlined ? LinkFont_
-                                                                    : Font_;
+    HFONT font = shape.Font == window::FontStyle::Bold             ? BoldFont_
+                 : shape.Font == window::FontStyle::BoldUnderlined ? LinkFont_
+                                                                   : Font_;
     if (font != nullptr) SendMessageW(control, WM_SETFONT, (WPARAM)font, FALSE);
-    if (shape->Kind == ControlKind::EditField) {
+    if (shape.Kind == ControlKind::EditField) {
       SendMessageW(control, EM_LIMITTEXT, window::Window().EditMaxChars, 0);
     }
   }
@@ -407,7 +369,9 @@ LRESULT Win32Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (shape.Kind != ControlKind::Label && shape.Kind != ControlKind::PictureBox) break;
         const HDC dc = reinterpret_cast<HDC>(wParam);
         SetBkMode(dc, TRANSPARENT);
-        if (shape.HasColour) SetTextColor(dc, RGB(shape.Colour.R, shape.Colour.G, shape.Colour.B));
+        if (const auto colour = shape.TextColour) {
+          SetTextColor(dc, RGB(colour->R, colour->G, colour->B));
+        }
         return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
       }
       break;
@@ -501,9 +465,9 @@ void Win32Window::OnCommand(int itemId, int code) {
     return;
   }
   if (kind == ControlKind::PushButton) {
-    // As in a dialog: the focused push button answers Enter, otherwise btnDone does.
+    // As in a dialog: the focused push button answers Enter, otherwise the default one does.
     if (code == BN_SETFOCUS) MakeDefaultButton(id);
-    if (code == BN_KILLFOCUS) MakeDefaultButton(ControlId::btnDone);
+    if (code == BN_KILLFOCUS) MakeDefaultButton(window::Window().DefaultButton);
     if (code != BN_CLICKED) return;
     if (id == ControlId::btnSave) Events_->btnSave_Click();
     if (id == ControlId::btnDone) Events_->btnDone_Click();

@@ -32,8 +32,8 @@ class Win32Window final : public window::IWindowView {
   bool Create();
   // From now on the window reports its events to `events` (never from the destructor, so the
   // logic may go first). Runs Form_Load with the window still hidden. Show: the window is shown
-  // centred in the normal state with btnDone focused, and Form_Resize has run; true. Quit: the
-  // window is destroyed without ever being shown; false.
+  // centred in the normal state with the layout's default button focused, and Form_Resize has
+  // run; true. Quit: the window is destroyed without ever being shown; false.
   bool Start(window::IWindowEvents& events);
   // Dispatches messages until the window has been closed; the quit code.
   int Run();
@@ -96,7 +96,7 @@ class Win32Window final : public window::IWindowView {
   bool Shown_ = false;
   int ResizesWhileShowing_ = 0;
   window::Pointer Pointer_ = window::Pointer::Default;
-  window::ControlId DefaultButton_ = window::ControlId::btnDone;
+  window::ControlId DefaultButton_ = window::Window().DefaultButton;
   HWND LastFocus_ = nullptr;
 
   HFONT Font_ = nullptr;

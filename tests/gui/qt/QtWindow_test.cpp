@@ -453,8 +453,10 @@ TEST_F(QtWindowTest, DrawsTheBackgroundAndClipsLabels) {
   for (const QPoint at : {QPoint(2, 2), QPoint(620, 500), QPoint(5, 300), QPoint(639, 523)}) {
     EXPECT_EQ(shot.pixel(at), background.pixel(at)) << at.x() << "," << at.y();
   }
+  const window::Rgb beyond = window::Window().BeyondBackground;
   for (const QPoint at : {QPoint(640, 0), QPoint(0, 524), QPoint(660, 540)}) {
-    EXPECT_EQ(QColor(shot.pixel(at)), Window->BeyondColour()) << at.x() << "," << at.y();
+    EXPECT_EQ(QColor(shot.pixel(at)), QColor(beyond.R, beyond.G, beyond.B))
+        << at.x() << "," << at.y();
   }
   // The rows between lblGAMESPath and the list below it stay background.
   const QRect box = Window->Widget(ControlId::lblGAMESPath)->geometry();

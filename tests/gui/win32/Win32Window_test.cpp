@@ -711,7 +711,9 @@ TEST_F(ProgramResources, TheBackgroundLiesAtItsNaturalSizeBehindTransparentLabel
   for (const Point p : std::vector<Point>{{0, 0}, {5, 200}, {639, 523}, {620, 100}, {300, 450}}) {
     EXPECT_EQ(ScreenPixel(Main(), p.X, p.Y), GetPixel(picture, p.X, p.Y)) << p.X << "," << p.Y;
   }
+  const window::Rgb layout = window::Window().BeyondBackground;
   const COLORREF beyond = ScreenPixel(Main(), 650, 10);
+  EXPECT_EQ(beyond, RGB(layout.R, layout.G, layout.B));
   EXPECT_EQ(ScreenPixel(Main(), 699, 599), beyond);
   EXPECT_EQ(ScreenPixel(Main(), 10, 560), beyond);
 
