@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "gui/qt/QtWindow.h"
+#include "gui/qt/QtWindowTestSupport.h"
 #include "platform/Backends.h"
 #include "platform/FileSystem.h"
 #include "platform/qt/QtSettingsStore.h"
-#include "platform/qt/QtTestSupport.h"
 #include "support/FaultyFileSystem.h"
 #include "support/MemoryServices.h"
-#include "support/RowName.h"
+#include "support/SaveGameBytes.h"
 #include "support/TempDir.h"
 #include "window/Layout.h"
 #include "window/frmCorvanta.h"
@@ -40,19 +40,20 @@ constexpr const char* kGamePath = "C:\\Games\\ANNO 1503";
 constexpr const char* kSaveGameRoot = "Games\\ANNO 1503\\SaveGame\\";
 constexpr const char* kMakerURL = "https://corvanta.example.org/";
 
+constexpr std::size_t kSaveGameSize = 2100;  // "3 Kb"
+
 struct ProfileGame {
   std::string Profile;
   std::string File;
-  SaveGameSpec Game;
+  std::string Name;
+  std::int16_t Ships, Soldiers;
 };
 
 // Marta's games in listing order differ from their order by name; Anton has one of his own.
 const std::vector<ProfileGame> kGames = {
-    {"Marta", "a.sav", {"Zeeland", 1, 2}},
-    {"Marta", "b.sav", {"Amsterdam", 12, 1200, 2100}},
-    {"Marta", "c.sav", {"Moluccas", 12345, 700}},
-    {"Anton", "anton1.sav", {"Bremen", 5, 6}},
-    {"Loose", "stray.sav", {"Not a profile", 1, 1}},  // no user.dat
+    {"Marta", "a.sav", "Zeeland", 1, 2},           {"Marta", "b.sav", "Amsterdam", 12, 1200},
+    {"Marta", "c.sav", "Moluccas", 12345, 700},    {"Anton", "anton1.sav", "Bremen", 5, 6},
+    {"Loose", "stray.sav", "Not a profile", 1, 1},  // no user.dat
 };
 
 class QtWindowTest : public ::testing::Test {
@@ -64,7 +65,8 @@ class QtWindowTest : public ::testing::Test {
       Dir.WriteFile(PrefixPath(profile) + "\\user.dat", std::string("profile"));
     }
     for (const auto& game : kGames) {
-      Dir.WriteFile(PrefixPath(game.Profile) + "\\" + game.File, SaveGameBytes(game.Game));
+      Dir.WriteFile(PrefixPath(game.Profile) + "\\" + game.File,
+                    SaveGameBytes(game.Name, game.Ships, game.Soldiers, kSaveGameSize));
     }
     SetLocalModifiedTime(SaveGame("Marta", "b.sav"), 2004, 1, 5, 9, 7);
   }
@@ -249,8 +251,6 @@ TEST_F(QtWindowTest, UserSelectionsRunTheClickHandlers) {
 
 TEST_F(QtWindowTest, ValidSaveChangesExactlyTheFourLimitBytes) {
   InstallGame();
-  const fs::path file = SaveGame("Marta", "b.sav");
-  const std::vector<std::uint8_t> before = Dir.ReadFile(PrefixPath("Marta") + "\\b.sav");
   ASSERT_TRUE(Start());
   Get<QLineEdit>(ControlId::txtNumShips)->setText(QStringLiteral("250"));
   Get<QLineEdit>(ControlId::txtNumSoldiers)->setText(QStringLiteral("1000"));
@@ -263,10 +263,8 @@ TEST_F(QtWindowTest, ValidSaveChangesExactlyTheFourLimitBytes) {
   });
   Get<QPushButton>(ControlId::btnSave)->click();
 
-  std::vector<std::uint8_t> expected = before;
-  PutLe16(expected, kShipsOffset, 250);
-  PutLe16(expected, kSoldiersOffset, 1000);
-  EXPECT_EQ(Dir.ReadFile(PrefixPath("Marta") + "\\b.sav"), expected);
+  EXPECT_EQ(Dir.ReadFile(PrefixPath("Marta") + "\\b.sav"),
+            SaveGameBytes("Amsterdam", 250, 1000, kSaveGameSize));
 
   ASSERT_EQ(Boxes.Boxes.size(), 1u);
   EXPECT_EQ(Boxes.Boxes[0].Title, "Corvanta v1.00");
@@ -274,56 +272,32 @@ TEST_F(QtWindowTest, ValidSaveChangesExactlyTheFourLimitBytes) {
       Boxes.Boxes[0].Text,
       QString::fromUtf8("Number of ships and/or soldiers tweaked for \u00BB Amsterdam\u00AB..."));
   EXPECT_EQ(Boxes.Boxes[0].Icon, QMessageBox::Information);
+  EXPECT_EQ(Boxes.Boxes[0].Owner, Window.get());
   EXPECT_EQ(Text(ControlId::lblNumShips), "(defined: 250)");
   EXPECT_EQ(Text(ControlId::lblNumSoldiers), "(defined: 1,000)");
   EXPECT_EQ(pointerWhileSaving, Qt::WaitCursor);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-struct InvalidSaveCase {
-  const char* Name;
-  const char* Ships;
-  const char* Soldiers;
-  const char* Message;
-  ControlId Focus;
-};
-
-void PrintTo(const InvalidSaveCase& c, std::ostream* os) {
-  *os << c.Name;
-}
-
-class QtWindowInvalidSave : public QtWindowTest,
-                            public ::testing::WithParamInterface<InvalidSaveCase> {};
-
-TEST_P(QtWindowInvalidSave, WarnsFocusesTheFieldAndWritesNothing) {
-  const InvalidSaveCase& c = GetParam();
+// The refusal itself is the logic's; here: the box over the window, its icon, the focus.
+TEST_F(QtWindowTest, AnInvalidLimitIsReportedOverTheWindowAndTakesTheFocus) {
   InstallGame();
   const std::vector<std::uint8_t> before = Dir.ReadFile(PrefixPath("Marta") + "\\b.sav");
   ASSERT_TRUE(Start());
-  Get<QLineEdit>(ControlId::txtNumShips)->setText(QString::fromUtf8(c.Ships));
-  Get<QLineEdit>(ControlId::txtNumSoldiers)->setText(QString::fromUtf8(c.Soldiers));
+  Get<QLineEdit>(ControlId::txtNumShips)->setText(QStringLiteral("12"));
+  Get<QLineEdit>(ControlId::txtNumSoldiers)->setText(QStringLiteral("-1"));
   Get<QPushButton>(ControlId::btnSave)->click();
 
   ASSERT_EQ(Boxes.Boxes.size(), 1u);
   EXPECT_EQ(Boxes.Boxes[0].Title, "Corvanta v1.00");
-  EXPECT_EQ(Boxes.Boxes[0].Text, QString::fromUtf8(c.Message));
+  EXPECT_EQ(Boxes.Boxes[0].Text, "Invalid number of soldiers (0..1000 allowed)!");
   EXPECT_EQ(Boxes.Boxes[0].Icon, QMessageBox::Warning);
-  EXPECT_EQ(Window->focusWidget(), Window->Widget(c.Focus));
+  EXPECT_EQ(Boxes.Boxes[0].Owner, Window.get());
+  EXPECT_EQ(Window->focusWidget(), Window->Widget(ControlId::txtNumSoldiers));
   EXPECT_EQ(Dir.ReadFile(PrefixPath("Marta") + "\\b.sav"), before);
   EXPECT_EQ(Text(ControlId::lblNumShips), "(defined: 12)");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Fields, QtWindowInvalidSave,
-    ::testing::Values(
-        InvalidSaveCase{"Ships", "1001", "5", "Invalid number of ships (0..1000 allowed)!",
-                        ControlId::txtNumShips},
-        InvalidSaveCase{"Soldiers", "12", "-1", "Invalid number of soldiers (0..1000 allowed)!",
-                        ControlId::txtNumSoldiers},
-        InvalidSaveCase{"Both", "9999", "2000", "Invalid number of ships (0..1000 allowed)!",
-                        ControlId::txtNumShips}),
-    corvanta::test::RowName());
 
 TEST_F(QtWindowTest, CancelledPickerEndsTheProgramWithNothingStored) {
   Prefix.WriteRegistry({{"VERSION", "1.04"}}, {});
@@ -336,6 +310,7 @@ TEST_F(QtWindowTest, CancelledPickerEndsTheProgramWithNothingStored) {
   EXPECT_EQ(Boxes.Boxes[0].Title, "Corvanta v1.00");
   EXPECT_EQ(Boxes.Boxes[0].Text, "Sorry, can't work without this infos...");
   EXPECT_EQ(Boxes.Boxes[0].Icon, QMessageBox::Critical);
+  EXPECT_EQ(Boxes.Boxes[0].Owner, nullptr);
   EXPECT_FALSE(Window->isVisible());
   EXPECT_FALSE(fs::exists(Dir.Native("config")));
 }

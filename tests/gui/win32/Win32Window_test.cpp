@@ -17,6 +17,7 @@
 #include "platform/FileSystem.h"
 #include "platform/win32/Win32Text.h"
 #include "support/MemoryServices.h"
+#include "support/SaveGameBytes.h"
 #include "support/TempDir.h"
 #include "window/Layout.h"
 #include "window/frmCorvanta.h"
@@ -27,41 +28,8 @@ namespace {
 using platform::RegRoot;
 using platform::win32::Narrow;
 using platform::win32::Wide;
+using test::SaveGameBytes;
 using window::ControlId;
-
-// A savegame: "ALIASNAME", seven skipped bytes and the display name in the header, the
-// limits record behind a "LIMITS" tag further on.
-constexpr std::size_t kAliasAt = 0;
-constexpr std::size_t kNameAt = kAliasAt + 16;
-constexpr std::size_t kTagAt = 1100;
-constexpr std::size_t kRecordAt = kTagAt + 6;
-constexpr std::size_t kShipsAt = kRecordAt + 10;
-constexpr std::size_t kSoldiersAt = kRecordAt + 12;
-constexpr std::size_t kSaveGameSize = 1200;
-
-void PutText(std::vector<std::uint8_t>& bytes, std::size_t at, const std::string& text) {
-  ASSERT_LE(at + text.size(), bytes.size());
-  for (std::size_t i = 0; i < text.size(); ++i) bytes[at + i] = static_cast<std::uint8_t>(text[i]);
-}
-
-void PutInt16(std::vector<std::uint8_t>& bytes, std::size_t at, std::int16_t value) {
-  const auto bits = static_cast<std::uint16_t>(value);
-  bytes.at(at) = static_cast<std::uint8_t>(bits & 0xFF);
-  bytes.at(at + 1) = static_cast<std::uint8_t>(bits >> 8);
-}
-
-// `name` in the file's 8-bit code page (Windows-1252 here).
-std::vector<std::uint8_t> SaveGame(const std::string& name, std::int16_t ships,
-                                   std::int16_t soldiers) {
-  std::vector<std::uint8_t> bytes(kSaveGameSize, 0);
-  PutText(bytes, kAliasAt, "ALIASNAMEskipped");
-  PutText(bytes, kNameAt, name);
-  PutText(bytes, kTagAt, "LIMITS");
-  for (std::size_t i = 0; i < 10; ++i) bytes[kRecordAt + i] = static_cast<std::uint8_t>(0xA0 + i);
-  PutInt16(bytes, kShipsAt, ships);
-  PutInt16(bytes, kSoldiersAt, soldiers);
-  return bytes;
-}
 
 std::string WindowText(HWND hwnd) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
@@ -81,6 +49,7 @@ struct Box {
   std::string Title;
   HICON Icon = nullptr;
   bool MainWindowVisible = false;
+  HWND Owner = nullptr;
 };
 
 // Closes every message box of this thread with OK soon after it appears, and keeps what it
@@ -108,6 +77,7 @@ class BoxCatcher {
     }
     Box box;
     box.Title = WindowText(hwnd);
+    box.Owner = GetWindow(hwnd, GW_OWNER);
     const HWND main = FindWindowW(L"CorvantaMainWindow", nullptr);
     box.MainWindowVisible = main != nullptr && IsWindowVisible(main);
     EnumChildWindows(
@@ -208,10 +178,10 @@ class Win32WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Dir.WriteFile(kRoot + "Anna\\user.dat", "");
-    Dir.WriteFile(kRoot + "Anna\\a1.sav", SaveGame("Bay of Pearls", 25, 300));
-    Dir.WriteFile(kRoot + "Anna\\a2.sav", SaveGame("Atoll & Co", 12345, 0));
+    Dir.WriteFile(kRoot + "Anna\\a1.sav", SaveGameBytes("Bay of Pearls", 25, 300));
+    Dir.WriteFile(kRoot + "Anna\\a2.sav", SaveGameBytes("Atoll & Co", 12345, 0));
     Dir.WriteFile(kRoot + "Bert\\user.dat", "");
-    Dir.WriteFile(kRoot + "Bert\\b1.sav", SaveGame("Cape \xDCtopia", 100, 200));
+    Dir.WriteFile(kRoot + "Bert\\b1.sav", SaveGameBytes("Cape \xDCtopia", 100, 200));
     Dir.WriteFile(kRoot + "Leer\\user.dat", "");
 
     const std::string key = window::kGameKey;
@@ -368,6 +338,7 @@ TEST_F(Win32WindowTest, WithoutAGameFolderTheProgramEndsWithoutShowingTheWindow)
   EXPECT_EQ(boxes.Boxes[0].Title, "Corvanta v1.00");
   EXPECT_EQ(boxes.Boxes[0].Icon, LoadIconW(nullptr, IDI_HAND));
   EXPECT_FALSE(boxes.Boxes[0].MainWindowVisible);
+  EXPECT_EQ(boxes.Boxes[0].Owner, nullptr);
   EXPECT_TRUE(Settings.Values.empty());
 }
 
@@ -409,19 +380,18 @@ TEST_F(Win32WindowTest, SaveWritesTheTypedLimitsIntoTheRecordAndConfirms) {
   ASSERT_TRUE(Start());
   UserSelects(ControlId::lstProfiles, "Anna");
   UserSelects(ControlId::lstGames, "Bay of Pearls");
-  std::vector<std::uint8_t> expected = Bytes("Anna\\a1.sav");
   Type(ControlId::txtNumShips, "40");
   Type(ControlId::txtNumSoldiers, "0999");
 
   BoxCatcher boxes;
   Press(ControlId::btnSave);
 
-  PutInt16(expected, kShipsAt, 40);
-  PutInt16(expected, kSoldiersAt, 999);
+  const std::vector<std::uint8_t> expected = SaveGameBytes("Bay of Pearls", 40, 999);
   EXPECT_EQ(Bytes("Anna\\a1.sav"), expected);
-  EXPECT_EQ(Bytes("Anna\\a2.sav"), SaveGame("Atoll & Co", 12345, 0));
+  EXPECT_EQ(Bytes("Anna\\a2.sav"), SaveGameBytes("Atoll & Co", 12345, 0));
   ASSERT_EQ(boxes.Boxes.size(), 1u);
   EXPECT_TRUE(boxes.Boxes[0].MainWindowVisible);
+  EXPECT_EQ(boxes.Boxes[0].Owner, Main());
   EXPECT_EQ(boxes.Boxes[0].Text,
             "Number of ships and/or soldiers tweaked for \xC2\xBB Bay of Pearls\xC2\xAB...");
   EXPECT_EQ(boxes.Boxes[0].Title, "Corvanta v1.00");
@@ -437,33 +407,22 @@ TEST_F(Win32WindowTest, SaveWritesTheTypedLimitsIntoTheRecordAndConfirms) {
   EXPECT_EQ(boxes.Boxes.size(), 1u);
 }
 
-TEST_F(Win32WindowTest, AnInvalidLimitIsReportedAndTakesTheFocus) {
-  struct Case {
-    std::string Ships, Soldiers, Message;
-    ControlId Field;
-  };
-  const std::vector<Case> cases = {
-      {"1001", "5", "Invalid number of ships (0..1000 allowed)!", ControlId::txtNumShips},
-      {"9e99", "5", "Invalid number of ships (0..1000 allowed)!", ControlId::txtNumShips},
-      {"-1", "-1", "Invalid number of ships (0..1000 allowed)!", ControlId::txtNumShips},
-      {"12", "-1", "Invalid number of soldiers (0..1000 allowed)!", ControlId::txtNumSoldiers},
-  };
+// The refusal itself is the logic's; here: the box over the window, its icon, the focus.
+TEST_F(Win32WindowTest, AnInvalidLimitIsReportedOverTheWindowAndTakesTheFocus) {
   ASSERT_TRUE(Start());
   const std::vector<std::uint8_t> before = Bytes("Bert\\b1.sav");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Ships + " / " + c.Soldiers);
-    Type(ControlId::txtNumShips, c.Ships);
-    Type(ControlId::txtNumSoldiers, c.Soldiers);
-    SetFocus(Item(ControlId::btnSave));
-    BoxCatcher boxes;
-    Press(ControlId::btnSave);
-    ASSERT_EQ(boxes.Boxes.size(), 1u);
-    EXPECT_EQ(boxes.Boxes[0].Text, c.Message);
-    EXPECT_EQ(boxes.Boxes[0].Title, "Corvanta v1.00");
-    EXPECT_EQ(boxes.Boxes[0].Icon, LoadIconW(nullptr, IDI_EXCLAMATION));
-    EXPECT_EQ(GetFocus(), Item(c.Field));
-    EXPECT_EQ(Bytes("Bert\\b1.sav"), before);
-  }
+  Type(ControlId::txtNumShips, "12");
+  Type(ControlId::txtNumSoldiers, "-1");
+  SetFocus(Item(ControlId::btnSave));
+  BoxCatcher boxes;
+  Press(ControlId::btnSave);
+  ASSERT_EQ(boxes.Boxes.size(), 1u);
+  EXPECT_EQ(boxes.Boxes[0].Text, "Invalid number of soldiers (0..1000 allowed)!");
+  EXPECT_EQ(boxes.Boxes[0].Title, "Corvanta v1.00");
+  EXPECT_EQ(boxes.Boxes[0].Icon, LoadIconW(nullptr, IDI_EXCLAMATION));
+  EXPECT_EQ(boxes.Boxes[0].Owner, Main());
+  EXPECT_EQ(GetFocus(), Item(ControlId::txtNumSoldiers));
+  EXPECT_EQ(Bytes("Bert\\b1.sav"), before);
 }
 
 TEST_F(Win32WindowTest, EditFieldsHoldFourCharactersTypedOrSet) {
