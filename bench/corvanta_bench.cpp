@@ -246,7 +246,7 @@ void BM_ProfileClick(benchmark::State& state) {
   corvanta::window::frmCorvanta form(
       view, {corvanta::platform::NativeFileSystem(), registry, settings, picker, shell, ",", ""});
   if (form.Form_Load() != corvanta::window::LoadOutcome::Show ||
-      form.State().SaveGameCount != corvanta::bench::kProfileSaveGames) {
+      view.ListCount(corvanta::window::ControlId::lstGames) != corvanta::bench::kProfileSaveGames) {
     state.SkipWithError("the window did not start on the benchmark profile");
     return;
   }

@@ -3,29 +3,28 @@
 #include <memory>
 
 #include "BuildSettings.h"
+#include "gui/qt/QtWindow.h"
 #include "platform/Backends.h"
 #include "platform/FileSystem.h"
-#include "platform/Text.h"
+#include "platform/Locale.h"
 #include "platform/qt/QtFolderPicker.h"
 #include "platform/qt/QtSettingsStore.h"
-#include "platform/qt/QtWindow.h"
 #include "window/frmCorvanta.h"
 
 int main(int argc, char* argv[]) {
+  using namespace corvanta;
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Corvanta"));
 
-  namespace platform = corvanta::platform;
   const std::unique_ptr<platform::IRegistry> registry = platform::NativeRegistry();
   const std::unique_ptr<platform::IShell> shell = platform::NativeShell();
   platform::qt::QtSettingsStore settings;
   platform::qt::QtFolderPicker picker;
-  corvanta::window::Services services{
-      platform::NativeFileSystem(),   *registry,          settings, picker, *shell,
-      platform::ThousandsSeparator(), corvanta::kMakerURL};
 
-  platform::qt::QtWindow window(services);
-  if (window.Load() == corvanta::window::LoadOutcome::Quit) return 0;
-  window.ShowCentred();
-  return QApplication::exec();
+  gui::qt::QtWindow view;
+  window::frmCorvanta form(
+      view, window::Services{platform::NativeFileSystem(), *registry, settings, picker, *shell,
+                             platform::ThousandsSeparator(), kMakerURL});
+  return view.Start(form) ? view.Run() : 0;
 }

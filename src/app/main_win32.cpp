@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "BuildSettings.h"
+#include "gui/win32/Win32Window.h"
 #include "platform/Backends.h"
 #include "platform/FileSystem.h"
-#include "platform/Text.h"
+#include "platform/Locale.h"
 #include "platform/win32/Win32Backends.h"
-#include "platform/win32/Win32Window.h"
 #include "window/frmCorvanta.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
@@ -31,12 +31,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
   int code = 1;
   {
-    platform::win32::Win32Window view(instance);
+    gui::win32::Win32Window view(instance);
     if (view.Create()) {
       window::frmCorvanta form(
           view, window::Services{platform::NativeFileSystem(), *registry, *settings, *picker,
                                  *shell, platform::ThousandsSeparator(), kMakerURL});
-      code = view.Start(platform::win32::HandlersOf(form)) ? view.Run() : 0;
+      code = view.Start(form) ? view.Run() : 0;
     }
   }
   if (SUCCEEDED(com)) CoUninitialize();

@@ -42,10 +42,4 @@ int HexDigitValue(char c);
 // Windows-1252, the stand-in for the ANSI code page where the OS has none.
 std::string Cp1252ToUtf8(std::string_view bytes);
 
-// Bytes of the user's ANSI code page (Windows) or Windows-1252 (elsewhere) as UTF-8.
-std::string AnsiToUtf8(std::string_view bytes);
-
-// The user's thousands separator for grouped numbers; a comma where the locale has none.
-std::string ThousandsSeparator();
-
 }  // namespace corvanta::platform

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace corvanta::window {
@@ -29,8 +30,9 @@ enum class ControlId {
   lblANNOPath,
   lblCR,
   btnDone,
+  Count,  // not a control: how many there are
 };
-inline constexpr int kControlCount = 20;
+inline constexpr int kControlCount = static_cast<int>(ControlId::Count);
 
 enum class ControlKind { Label, ListBox, EditField, PushButton, PictureBox };
 enum class Align { Left, Right, Centre };
@@ -45,30 +47,34 @@ struct ControlSpec {
   ControlId Id;
   std::string_view Name;
   ControlKind Kind;
-  int Left, Top, Width, Height;  // pixels
-  std::string_view DesignText;   // empty where the program sets the text
-  FontStyle Font;
-  bool HasColour;  // false: the platform's default colours
-  Rgb Colour;
-  Align Alignment;
+  int Left, Top, Width, Height;      // pixels
+  std::string_view DesignText = {};  // empty where the program sets the text
+  FontStyle Font = FontStyle::Window;
+  std::optional<Rgb> TextColour = std::nullopt;  // none: the platform's default colours
+  Align Alignment = Align::Left;
   int TabIndex;
-  Picture Image;
+  Picture Image = Picture::None;
 };
 
 struct WindowSpec {
   std::string_view DesignCaption;
   int ClientWidth, ClientHeight;          // pixels
   int BackgroundWidth, BackgroundHeight;  // the background bitmap's natural size
+  Rgb BeyondBackground;                   // what the client area shows past the bitmap's edges
   std::string_view FontFace;
   double FontPoints;
   int FontWeight, BoldWeight;
   int EditMaxChars;  // what an edit field holds, typed or set by the program
+  // Answers Enter while no other push button has the focus, and has the focus when the window
+  // is first shown.
+  ControlId DefaultButton;
 };
 
-inline constexpr int kTwipsPerPixel = 15;
-
 const WindowSpec& Window();
+// Row i describes the control whose ControlId is i.
 const std::array<ControlSpec, kControlCount>& Controls();
 const ControlSpec& Control(ControlId id);
+// Every control by rising tab index: the order in which Tab walks those that take the focus.
+const std::array<ControlId, kControlCount>& TabOrder();
 
 }  // namespace corvanta::window

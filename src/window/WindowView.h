@@ -1,5 +1,6 @@
-// What the window logic needs of a real window: the control operations and nothing more.
-// Implemented by the Win32 and Qt frontends and by an in-memory window in the tests.
+// The two directions between the window logic and a real window: the control operations the
+// logic needs (IWindowView, implemented by the Win32 and Qt frontends and by an in-memory window
+// in the tests) and the events a frontend reports (IWindowEvents, implemented by the logic).
 #pragma once
 
 #include <string>
@@ -9,6 +10,7 @@
 namespace corvanta::window {
 
 enum class MessageIcon { Exclamation, Information, Critical };
+enum class LoadOutcome { Show, Quit };
 enum class Pointer { Default, Hourglass };
 
 class IWindowView {
@@ -41,9 +43,27 @@ class IWindowView {
   virtual void CloseWindow() = 0;
 
   // Modal, one OK button; returns when the user closed it.
-  virtual void MessageBox(const std::string& text, const std::string& title,
-                          MessageIcon icon) = 0;
+  virtual void MessageBox(const std::string& text, const std::string& title, MessageIcon icon) = 0;
   virtual void Beep() = 0;
+};
+
+// The window logic's handlers, which a frontend calls once for each event of its window.
+class IWindowEvents {
+ public:
+  virtual ~IWindowEvents() = default;
+
+  // Before the window is first shown. Quit: the user was told and the program must end
+  // without showing the window.
+  virtual LoadOutcome Form_Load() = 0;
+  // Every change of the window's size or state, and its first showing.
+  virtual void Form_Resize() = 0;
+  // Both lists: a selection the user changed; not one the logic made, nor a click on the item
+  // already selected.
+  virtual void lstProfiles_Click() = 0;
+  virtual void lstGames_Click() = 0;
+  virtual void btnSave_Click() = 0;
+  virtual void btnDone_Click() = 0;
+  virtual void lblCR_Click() = 0;
 };
 
 }  // namespace corvanta::window

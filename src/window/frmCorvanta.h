@@ -34,23 +34,20 @@ struct Services {
   std::string MakerURL;  // opened by a click on the credit line
 };
 
-enum class LoadOutcome { Show, Quit };
-
-class frmCorvanta {
+// Made over a frontend's window, then handed to that frontend, which runs Form_Load and
+// reports the window's events to it from then on.
+class frmCorvanta final : public IWindowEvents {
  public:
   frmCorvanta(IWindowView& view, Services services);
 
-  // Before the window is first shown. Quit: the user was told and the program must end
-  // without showing the window.
-  LoadOutcome Form_Load();
-  void Form_Resize();
-  void lstProfiles_Click();
-  void lstGames_Click();
-  void btnSave_Click();
-  void btnDone_Click();
-  void lblCR_Click();
+  LoadOutcome Form_Load() override;
+  void Form_Resize() override;
+  void lstProfiles_Click() override;
+  void lstGames_Click() override;
+  void btnSave_Click() override;
+  void btnDone_Click() override;
+  void lblCR_Click() override;
 
-  const savegame::modCorvanta& State() const { return *Module_; }
   const std::string& ANNOPath() const { return ANNOPath_; }
   const std::string& GAMESPath() const { return GAMESPath_; }
 

@@ -6,6 +6,8 @@ Standard library only and fixed seeds, so running it again gives byte-identical 
 
     python3 tools/artwork/generate.py [output folder]     (default: resources/)
     python3 tools/artwork/generate.py --check             (are the files in resources/ current?)
+
+Beside the pictures it writes artwork.h, the background's mean colour for the program's window.
 """
 
 import math
@@ -670,6 +672,37 @@ def png_content(data):
     return data[:8], chunks, pixels
 
 
+def mean_colour(palette, indices):
+    """The picture's mean colour, each channel rounded down."""
+    totals = [0, 0, 0]
+    for index in indices:
+        for k in range(3):
+            totals[k] += palette[index][k]
+    return tuple(total // len(indices) for total in totals)
+
+
+ARTWORK_HEADER = """\
+// Written by tools/artwork/generate.py with the pictures beside it; regenerate it, do not
+// edit it.
+#pragma once
+
+namespace corvanta::artwork {
+
+// The background picture's mean colour: the window fills what lies beyond the picture with
+// it, so that an enlarged window goes on in the stone's own tone.
+inline constexpr unsigned char kBeyondRed = %d;
+inline constexpr unsigned char kBeyondGreen = %d;
+inline constexpr unsigned char kBeyondBlue = %d;
+
+}  // namespace corvanta::artwork
+"""
+
+
+def artwork_header(beyond):
+    """The C++ header that gives the program the colour it shows beyond the background."""
+    return (ARTWORK_HEADER % beyond).encode("ascii")
+
+
 def same_file(name, old, new):
     if name.endswith(".png"):
         return png_content(old) == png_content(new)
@@ -682,6 +715,7 @@ def artwork():
     width, height, palette, indices = background()
     files["background.bmp"] = bmp8(width, height, palette, indices)
     files["background.png"] = png_indexed(width, height, palette, indices)
+    files["artwork.h"] = artwork_header(mean_colour(palette, indices))
     for name, draw in (("ship", ship), ("soldier", soldier)):
         size, rgb = draw()
         files[name + ".bmp"] = bmp24(size, size, rgb)

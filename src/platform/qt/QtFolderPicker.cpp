@@ -58,6 +58,7 @@ std::string QtFolderPicker::BrowseForFolder(const std::string& title,
       nullptr, QString::fromStdString(title), StartFolder(startFolder), QFileDialog::ShowDirsOnly);
   if (chosen.isEmpty() || !QFileInfo(chosen).isDir()) return {};
   const std::string drivePath = DrivePathInPrefix(chosen, WinePrefix());
+  // On purpose a Unix path where no drive holds the folder: the POSIX backend takes it as it is.
   return drivePath.empty() ? QDir::cleanPath(chosen).toStdString() : drivePath;
 }
 

@@ -12,6 +12,7 @@ namespace {
 
 std::wstring WidePathFromIDList(PCIDLIST_ABSOLUTE list) {
   if (list == nullptr) return {};
+  // MAX_PATH on purpose: a longer path comes back as empty text, never cut short.
   wchar_t path[MAX_PATH] = {};
   if (!SHGetPathFromIDListW(list, path)) return {};
   return std::wstring(path, wcsnlen(path, MAX_PATH));

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Text.h"
+#include "platform/Locale.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "QtTestSupport.h"
 #include "platform/qt/QtFolderPicker.h"
+#include "platform/qt/QtTestSupport.h"
 #include "support/TempDir.h"
 
 namespace corvanta::test::qt {

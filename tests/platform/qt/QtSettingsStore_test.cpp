@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "QtTestSupport.h"
 #include "platform/qt/QtSettingsStore.h"
+#include "platform/qt/QtTestSupport.h"
 #include "support/TempDir.h"
 
 namespace corvanta::test::qt {

@@ -1,4 +1,4 @@
-#include "platform/qt/QtFonts.h"
+#include "gui/qt/QtFonts.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <cmath>
 
-namespace corvanta::platform::qt {
+namespace corvanta::gui::qt {
 namespace {
 
 using window::ControlKind;
@@ -74,4 +74,4 @@ QString ResolveFontFamily(const QString& wineFontsDir) {
   return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 
-}  // namespace corvanta::platform::qt
+}  // namespace corvanta::gui::qt

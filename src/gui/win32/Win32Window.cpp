@@ -1,18 +1,19 @@
-#include "platform/win32/Win32Window.h"
+#include "gui/win32/Win32Window.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <vector>
+#include <utility>
 
+#include "gui/win32/Win32WindowResources.h"
 #include "platform/win32/Win32Text.h"
-#include "platform/win32/Win32WindowResources.h"
 
-namespace corvanta::platform::win32 {
+namespace corvanta::gui::win32 {
 namespace {
 
+using platform::win32::Narrow;
+using platform::win32::Wide;
 using window::ControlId;
 using window::ControlKind;
 using window::ControlSpec;
@@ -75,39 +76,6 @@ std::wstring DialogFontFace() {
   LOGFONTW font{};
   if (GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font) == 0) return L"MS Shell Dlg";
   return font.lfFaceName;
-}
-
-// The mean colour of a picture: what the eye takes for its colour, to continue it beyond its
-// edges. Pixels come as 32-bit BGRX.
-COLORREF MeanColour(HBITMAP bitmap, COLORREF fallback) {
-  BITMAP info{};
-  if (GetObjectW(bitmap, sizeof info, &info) == 0 || info.bmWidth <= 0 || info.bmHeight <= 0) {
-    return fallback;
-  }
-  constexpr std::size_t kBlue = 0, kGreen = 1, kRed = 2, kPixelBytes = 4;
-  BITMAPINFO format{};
-  format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  format.bmiHeader.biWidth = info.bmWidth;
-  format.bmiHeader.biHeight = -info.bmHeight;  // top-down
-  format.bmiHeader.biPlanes = 1;
-  format.bmiHeader.biBitCount = 32;
-  format.bmiHeader.biCompression = BI_RGB;
-  const std::size_t pixels =
-      static_cast<std::size_t>(info.bmWidth) * static_cast<std::size_t>(info.bmHeight);
-  std::vector<std::uint8_t> bytes(pixels * kPixelBytes);
-  HDC dc = GetDC(nullptr);
-  const int lines = GetDIBits(dc, bitmap, 0, static_cast<UINT>(info.bmHeight), bytes.data(),
-                              &format, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, dc);
-  if (lines != info.bmHeight) return fallback;
-  std::uint64_t red = 0, green = 0, blue = 0;
-  for (std::size_t at = 0; at + kPixelBytes <= bytes.size(); at += kPixelBytes) {
-    blue += bytes[at + kBlue];
-    green += bytes[at + kGreen];
-    red += bytes[at + kRed];
-  }
-  return RGB(static_cast<BYTE>(red / pixels), static_cast<BYTE>(green / pixels),
-             static_cast<BYTE>(blue / pixels));
 }
 
 // Draws a bitmap with its top-left corner at (0, 0) of `dc`, `width` x `height` device pixels.
@@ -176,6 +144,7 @@ Win32Window::Win32Window(HINSTANCE resources) : Resources_(resources) {
 }
 
 Win32Window::~Win32Window() {
+  Events_ = nullptr;  // the logic may be gone already; destroying reports nothing to it
   if (Hwnd_ != nullptr) DestroyWindow(Hwnd_);
   for (HGDIOBJ object : {static_cast<HGDIOBJ>(Font_), static_cast<HGDIOBJ>(BoldFont_),
                          static_cast<HGDIOBJ>(LinkFont_), static_cast<HGDIOBJ>(Background_),
@@ -232,8 +201,9 @@ void Win32Window::LoadArtwork() {
   Soldier_ = bitmap(IDB_CORVANTA_SOLDIER);
   BigIcon_ = icon(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
   SmallIcon_ = icon(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
-  const COLORREF plain = GetSysColor(COLOR_3DFACE);
-  BeyondBrush_ = CreateSolidBrush(Background_ != nullptr ? MeanColour(Background_, plain) : plain);
+  const window::Rgb beyond = window::Window().BeyondBackground;
+  BeyondBrush_ = CreateSolidBrush(Background_ != nullptr ? RGB(beyond.R, beyond.G, beyond.B)
+                                                         : GetSysColor(COLOR_3DFACE));
 }
 
 void Win32Window::CreateFonts() {
@@ -259,20 +229,15 @@ void Win32Window::CreateFonts() {
 
 bool Win32Window::CreateControls() {
   // Creation order is the order that Tab walks.
-  std::vector<const ControlSpec*> order;
-  for (const ControlSpec& shape : window::Controls()) order.push_back(&shape);
-  std::stable_sort(order.begin(), order.end(), [](const ControlSpec* a, const ControlSpec* b) {
-    return a->TabIndex < b->TabIndex;
-  });
-
-  for (const ControlSpec* shape : order) {
+  for (const ControlId id : window::TabOrder()) {
+    const ControlSpec& shape = window::Control(id);
     const wchar_t* className = L"STATIC";
     DWORD style = WS_CHILD | WS_VISIBLE;
     DWORD exStyle = 0;
-    switch (shape->Kind) {
+    switch (shape.Kind) {
       case ControlKind::Label:
-        style |= SS_NOPREFIX | LabelAlignment(shape->Alignment);
-        if (shape->Id == ControlId::lblCR) style |= SS_NOTIFY;  // the one label with a click
+        style |= SS_NOPREFIX | LabelAlignment(shape.Alignment);
+        if (shape.Id == ControlId::lblCR) style |= SS_NOTIFY;  // the one label with a click
         break;
       case ControlKind::PictureBox:
         style |= SS_OWNERDRAW;
@@ -284,28 +249,28 @@ bool Win32Window::CreateControls() {
         break;
       case ControlKind::EditField:
         className = L"EDIT";
-        style |= WS_TABSTOP | ES_AUTOHSCROLL | EditAlignment(shape->Alignment);
+        style |= WS_TABSTOP | ES_AUTOHSCROLL | EditAlignment(shape.Alignment);
         exStyle = WS_EX_CLIENTEDGE;
         break;
       case ControlKind::PushButton:
         className = L"BUTTON";
         style |= WS_TABSTOP | BS_NOTIFY |
-                 (shape->Id == DefaultButton_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+                 (shape.Id == DefaultButton_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
         break;
     }
     HWND control = CreateWindowExW(
-        exStyle, className, Wide(shape->DesignText).c_str(), style, Scale(shape->Left),
-        Scale(shape->Top), Scale(shape->Width), Scale(shape->Height), Hwnd_,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(DialogItemId(shape->Id))),
+        exStyle, className, Wide(shape.DesignText).c_str(), style, Scale(shape.Left),
+        Scale(shape.Top), Scale(shape.Width), Scale(shape.Height), Hwnd_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(DialogItemId(shape.Id))),
         GetModuleHandleW(nullptr), nullptr);
     if (control == nullptr) return false;
-    Controls_[Index(shape->Id)] = control;
+    Controls_[Index(shape.Id)] = control;
 
-    HFONT font = shape->Font == window::FontStyle::Bold             ? BoldFont_
-                 : shape->Font == window::FontStyle::BoldUnderlined ? LinkFont_
-                                                                    : Font_;
+    HFONT font = shape.Font == window::FontStyle::Bold             ? BoldFont_
+                 : shape.Font == window::FontStyle::BoldUnderlined ? LinkFont_
+                                                                   : Font_;
     if (font != nullptr) SendMessageW(control, WM_SETFONT, (WPARAM)font, FALSE);
-    if (shape->Kind == ControlKind::EditField) {
+    if (shape.Kind == ControlKind::EditField) {
       SendMessageW(control, EM_LIMITTEXT, window::Window().EditMaxChars, 0);
     }
   }
@@ -313,11 +278,10 @@ bool Win32Window::CreateControls() {
   return true;
 }
 
-bool Win32Window::Start(EventHandlers handlers) {
-  Handlers_ = std::move(handlers);
+bool Win32Window::Start(window::IWindowEvents& events) {
+  Events_ = &events;
   if (Hwnd_ == nullptr) return false;
-  const window::LoadOutcome outcome =
-      Handlers_.Form_Load ? Handlers_.Form_Load() : window::LoadOutcome::Show;
+  const window::LoadOutcome outcome = events.Form_Load();
   if (outcome == window::LoadOutcome::Quit || Hwnd_ == nullptr) {
     if (Hwnd_ != nullptr) DestroyWindow(Hwnd_);
     return false;
@@ -344,7 +308,7 @@ void Win32Window::Show() {
   LastFocus_ = Control(DefaultButton_);
   ShowWindow(Hwnd_, SW_SHOWNORMAL);
   // A first showing that brought no WM_SIZE is still a resize event for the logic.
-  if (ResizesWhileShowing_ == 0) Call(Handlers_.Form_Resize);
+  if (ResizesWhileShowing_ == 0 && Events_ != nullptr) Events_->Form_Resize();
   if (Hwnd_ == nullptr) return;
   SetForegroundWindow(Hwnd_);
   ::SetFocus(Control(DefaultButton_));
@@ -405,7 +369,9 @@ LRESULT Win32Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (shape.Kind != ControlKind::Label && shape.Kind != ControlKind::PictureBox) break;
         const HDC dc = reinterpret_cast<HDC>(wParam);
         SetBkMode(dc, TRANSPARENT);
-        if (shape.HasColour) SetTextColor(dc, RGB(shape.Colour.R, shape.Colour.G, shape.Colour.B));
+        if (const auto colour = shape.TextColour) {
+          SetTextColor(dc, RGB(colour->R, colour->G, colour->B));
+        }
         return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
       }
       break;
@@ -431,9 +397,9 @@ LRESULT Win32Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_SIZE:
-      if (Shown_) {
+      if (Shown_ && Events_ != nullptr) {
         ++ResizesWhileShowing_;
-        Call(Handlers_.Form_Resize);
+        Events_->Form_Resize();
       }
       return 0;
     case WM_ACTIVATE:
@@ -491,7 +457,7 @@ void Win32Window::DrawPicture(const DRAWITEMSTRUCT& item) {
 
 void Win32Window::OnCommand(int itemId, int code) {
   const int index = itemId - DialogItemId(ControlId{});
-  if (index < 0 || index >= window::kControlCount) return;
+  if (index < 0 || index >= window::kControlCount || Events_ == nullptr) return;
   const ControlId id = static_cast<ControlId>(index);
   const ControlKind kind = window::Control(id).Kind;
   if (kind == ControlKind::ListBox) {
@@ -499,15 +465,15 @@ void Win32Window::OnCommand(int itemId, int code) {
     return;
   }
   if (kind == ControlKind::PushButton) {
-    // As in a dialog: the focused push button answers Enter, otherwise btnDone does.
+    // As in a dialog: the focused push button answers Enter, otherwise the default one does.
     if (code == BN_SETFOCUS) MakeDefaultButton(id);
-    if (code == BN_KILLFOCUS) MakeDefaultButton(ControlId::btnDone);
+    if (code == BN_KILLFOCUS) MakeDefaultButton(window::Window().DefaultButton);
     if (code != BN_CLICKED) return;
-    if (id == ControlId::btnSave) Call(Handlers_.btnSave_Click);
-    if (id == ControlId::btnDone) Call(Handlers_.btnDone_Click);
+    if (id == ControlId::btnSave) Events_->btnSave_Click();
+    if (id == ControlId::btnDone) Events_->btnDone_Click();
     return;
   }
-  if (id == ControlId::lblCR && code == STN_CLICKED) Call(Handlers_.lblCR_Click);
+  if (id == ControlId::lblCR && code == STN_CLICKED) Events_->lblCR_Click();
 }
 
 void Win32Window::OnListSelectionChange(ControlId list) {
@@ -516,8 +482,8 @@ void Win32Window::OnListSelectionChange(ControlId list) {
   const int selected = ListSelected(list);
   if (selected == LastSelection_[Index(list)]) return;
   LastSelection_[Index(list)] = selected;
-  if (list == ControlId::lstProfiles) Call(Handlers_.lstProfiles_Click);
-  if (list == ControlId::lstGames) Call(Handlers_.lstGames_Click);
+  if (list == ControlId::lstProfiles) Events_->lstProfiles_Click();
+  if (list == ControlId::lstGames) Events_->lstGames_Click();
 }
 
 void Win32Window::MakeDefaultButton(ControlId button) {
@@ -534,10 +500,6 @@ void Win32Window::MakeDefaultButton(ControlId button) {
 
 bool Win32Window::IsControl(HWND hwnd, ControlId id) const {
   return hwnd != nullptr && hwnd == Control(id);
-}
-
-void Win32Window::Call(const std::function<void()>& handler) {
-  if (handler) handler();
 }
 
 void Win32Window::RepaintUnder(HWND control) {
@@ -682,4 +644,4 @@ void Win32Window::Beep() {
   MessageBeep(MB_OK);
 }
 
-}  // namespace corvanta::platform::win32
+}  // namespace corvanta::gui::win32

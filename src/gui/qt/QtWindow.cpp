@@ -1,8 +1,7 @@
-#include "platform/qt/QtWindow.h"
+#include "gui/qt/QtWindow.h"
 
 #include <QApplication>
 #include <QIcon>
-#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,11 +12,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <algorithm>
-#include <utility>
-#include <vector>
 
-#include "platform/qt/QtFonts.h"
+#include "gui/qt/QtFonts.h"
 
 // The resources are compiled into a static library, whose registration nothing references;
 // rcc's init function is a global symbol, so it is called from the global namespace.
@@ -25,7 +21,7 @@ static void InitCorvantaResources() {
   Q_INIT_RESOURCE(corvanta);
 }
 
-namespace corvanta::platform::qt {
+namespace corvanta::gui::qt {
 namespace {
 
 using window::ControlId;
@@ -36,9 +32,6 @@ constexpr const char* kShip = ":/corvanta/ship.png";
 constexpr const char* kSoldier = ":/corvanta/soldier.png";
 constexpr std::array<const char*, 3> kIconSizes = {
     ":/corvanta/anchor-32.png", ":/corvanta/anchor-48.png", ":/corvanta/anchor-256.png"};
-
-// The button that answers Enter when no other push button has the focus.
-constexpr ControlId kDefaultButton = ControlId::btnDone;
 
 QString FromView(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -78,23 +71,6 @@ class SingleSelectionList final : public QListWidget {
   }
 };
 
-// The colour the picture averages to, for the client area beyond it.
-QColor AverageColour(const QPixmap& picture, const QColor& fallback) {
-  if (picture.isNull()) return fallback;
-  const QImage image = picture.toImage().convertToFormat(QImage::Format_RGB32);
-  qint64 red = 0, green = 0, blue = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      red += qRed(line[x]);
-      green += qGreen(line[x]);
-      blue += qBlue(line[x]);
-    }
-  }
-  const qint64 pixels = qint64(image.width()) * image.height();
-  return QColor(int(red / pixels), int(green / pixels), int(blue / pixels));
-}
-
 QIcon WindowIcon() {
   QIcon icon;
   for (const char* file : kIconSizes) icon.addFile(QString::fromLatin1(file));
@@ -115,7 +91,7 @@ QMessageBox::Icon BoxIcon(window::MessageIcon icon) {
 
 }  // namespace
 
-QtWindow::QtWindow(window::Services services, QWidget* parent)
+QtWindow::QtWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
@@ -123,7 +99,6 @@ QtWindow::QtWindow(window::Services services, QWidget* parent)
   const auto& shape = window::Window();
   FontFamily_ = ResolveFontFamily();
   Background_ = QPixmap(QString::fromLatin1(kBackground));
-  Beyond_ = AverageColour(Background_, palette().color(QPalette::Window));
 
   setWindowTitle(FromView(shape.DesignCaption));
   setWindowIcon(WindowIcon());
@@ -132,11 +107,11 @@ QtWindow::QtWindow(window::Services services, QWidget* parent)
 
   BuildControls();
   SetTabOrder();
-  Form_ = std::make_unique<window::frmCorvanta>(*this, std::move(services));
   ConnectHandlers();
 }
 
 QtWindow::~QtWindow() {
+  Events_ = nullptr;  // the logic may be gone already; closing down reports nothing to it
   if (Hourglass_) QApplication::restoreOverrideCursor();
 }
 
@@ -175,7 +150,7 @@ void QtWindow::BuildControls() {
         auto* button = new QPushButton(FromView(shape.DesignText), this);
         // A focused push button answers Enter itself; otherwise the default button does.
         button->setAutoDefault(true);
-        button->setDefault(shape.Id == kDefaultButton);
+        button->setDefault(shape.Id == window::Window().DefaultButton);
         widget = button;
         break;
       }
@@ -191,10 +166,9 @@ void QtWindow::BuildControls() {
     widget->setObjectName(FromView(shape.Name));
     widget->setGeometry(shape.Left, shape.Top, shape.Width, shape.Height);
     widget->setFont(LayoutFont(FontFamily_, shape.Font));
-    if (shape.HasColour) {
+    if (const auto colour = shape.TextColour) {
       QPalette palette = widget->palette();
-      palette.setColor(QPalette::WindowText,
-                       QColor(shape.Colour.R, shape.Colour.G, shape.Colour.B));
+      palette.setColor(QPalette::WindowText, QColor(colour->R, colour->G, colour->B));
       widget->setPalette(palette);
     }
     Widgets_[Index(shape.Id)] = widget;
@@ -206,18 +180,15 @@ void QtWindow::BuildControls() {
 }
 
 void QtWindow::SetTabOrder() {
-  std::vector<const window::ControlSpec*> stops;
-  for (const auto& shape : window::Controls()) {
-    const bool takesFocus = shape.Kind == ControlKind::ListBox ||
-                            shape.Kind == ControlKind::EditField ||
-                            shape.Kind == ControlKind::PushButton;
-    Widgets_[Index(shape.Id)]->setFocusPolicy(takesFocus ? Qt::StrongFocus : Qt::NoFocus);
-    if (takesFocus) stops.push_back(&shape);
-  }
-  std::sort(stops.begin(), stops.end(),
-            [](const auto* a, const auto* b) { return a->TabIndex < b->TabIndex; });
-  for (std::size_t i = 1; i < stops.size(); ++i) {
-    QWidget::setTabOrder(Widgets_[Index(stops[i - 1]->Id)], Widgets_[Index(stops[i]->Id)]);
+  QWidget* previous = nullptr;
+  for (const ControlId id : window::TabOrder()) {
+    const ControlKind kind = window::Control(id).Kind;
+    const bool takesFocus = kind == ControlKind::ListBox || kind == ControlKind::EditField ||
+                            kind == ControlKind::PushButton;
+    Widget(id)->setFocusPolicy(takesFocus ? Qt::StrongFocus : Qt::NoFocus);
+    if (!takesFocus) continue;
+    if (previous != nullptr) QWidget::setTabOrder(previous, Widget(id));
+    previous = Widget(id);
   }
 }
 
@@ -227,23 +198,31 @@ void QtWindow::ConnectHandlers() {
             [this, id] { OnUserSelection(id); });
   }
   connect(static_cast<QPushButton*>(Widget(ControlId::btnSave)), &QPushButton::clicked, this,
-          [this] { Form_->btnSave_Click(); });
+          [this] { Report(&window::IWindowEvents::btnSave_Click); });
   connect(static_cast<QPushButton*>(Widget(ControlId::btnDone)), &QPushButton::clicked, this,
-          [this] { Form_->btnDone_Click(); });
+          [this] { Report(&window::IWindowEvents::btnDone_Click); });
+}
+
+void QtWindow::Report(void (window::IWindowEvents::*handler)()) {
+  if (Events_ != nullptr) (Events_->*handler)();
 }
 
 void QtWindow::OnUserSelection(ControlId list) {
   // Selections the program makes are blocked at the list; this one came from the user.
   if (ListSelected(list) < 0) return;
-  if (list == ControlId::lstProfiles) {
-    Form_->lstProfiles_Click();
-  } else {
-    Form_->lstGames_Click();
-  }
+  Report(list == ControlId::lstProfiles ? &window::IWindowEvents::lstProfiles_Click
+                                        : &window::IWindowEvents::lstGames_Click);
 }
 
-window::LoadOutcome QtWindow::Load() {
-  return Form_->Form_Load();
+bool QtWindow::Start(window::IWindowEvents& events) {
+  Events_ = &events;
+  if (events.Form_Load() == window::LoadOutcome::Quit) return false;
+  ShowCentred();
+  return true;
+}
+
+int QtWindow::Run() {
+  return QApplication::exec();
 }
 
 void QtWindow::ShowCentred() {
@@ -254,7 +233,7 @@ void QtWindow::ShowCentred() {
   }
   setWindowState(Qt::WindowNoState);
   show();
-  Widget(kDefaultButton)->setFocus(Qt::ActiveWindowFocusReason);
+  Widget(window::Window().DefaultButton)->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 QWidget* QtWindow::Widget(ControlId id) const {
@@ -369,25 +348,30 @@ void QtWindow::Beep() {
 
 void QtWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), Beyond_);
-  if (!Background_.isNull()) painter.drawPixmap(0, 0, Background_);
+  if (Background_.isNull()) {
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    return;
+  }
+  const window::Rgb beyond = window::Window().BeyondBackground;
+  painter.fillRect(rect(), QColor(beyond.R, beyond.G, beyond.B));
+  painter.drawPixmap(0, 0, Background_);
 }
 
 void QtWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  Form_->Form_Resize();
+  Report(&window::IWindowEvents::Form_Resize);
 }
 
 void QtWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange) Form_->Form_Resize();
+  if (event->type() == QEvent::WindowStateChange) Report(&window::IWindowEvents::Form_Resize);
 }
 
 void QtWindow::keyPressEvent(QKeyEvent* event) {
   // Enter that no focused control took (an edit field, a list) presses the default button.
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-    static_cast<QPushButton*>(Widget(kDefaultButton))->click();
+    static_cast<QPushButton*>(Widget(window::Window().DefaultButton))->click();
     return;
   }
   QWidget::keyPressEvent(event);
@@ -405,10 +389,10 @@ bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
     const bool click = mouse->button() == Qt::LeftButton && CreditPressed_ &&
                        Widget(ControlId::lblCR)->rect().contains(mouse->position().toPoint());
     if (mouse->button() == Qt::LeftButton) CreditPressed_ = false;
-    if (click) Form_->lblCR_Click();
+    if (click) Report(&window::IWindowEvents::lblCR_Click);
     return true;
   }
   return QWidget::eventFilter(watched, event);
 }
 
-}  // namespace corvanta::platform::qt
+}  // namespace corvanta::gui::qt

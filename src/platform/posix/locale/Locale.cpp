@@ -1,3 +1,5 @@
+#include "platform/Locale.h"
+
 #include <langinfo.h>
 #include <locale.h>
 

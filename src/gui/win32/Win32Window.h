@@ -7,35 +7,12 @@
 #undef MessageBox
 
 #include <array>
-#include <functional>
 #include <string>
 
 #include "window/Layout.h"
 #include "window/WindowView.h"
-#include "window/frmCorvanta.h"
 
-namespace corvanta::platform::win32 {
-
-// What the window's events run. Empty entries are skipped.
-struct EventHandlers {
-  std::function<window::LoadOutcome()> Form_Load;
-  std::function<void()> Form_Resize;
-  std::function<void()> lstProfiles_Click;
-  std::function<void()> lstGames_Click;
-  std::function<void()> btnSave_Click;
-  std::function<void()> btnDone_Click;
-  std::function<void()> lblCR_Click;
-};
-
-// The logic's handlers, for a form that outlives the window's events.
-inline EventHandlers HandlersOf(window::frmCorvanta& form) {
-  return {
-      [&form] { return form.Form_Load(); },  [&form] { form.Form_Resize(); },
-      [&form] { form.lstProfiles_Click(); }, [&form] { form.lstGames_Click(); },
-      [&form] { form.btnSave_Click(); },     [&form] { form.btnDone_Click(); },
-      [&form] { form.lblCR_Click(); },
-  };
-}
+namespace corvanta::gui::win32 {
 
 // The dialog-item number of a control (GetDlgItem, WM_COMMAND).
 constexpr int DialogItemId(window::ControlId id) {
@@ -53,10 +30,11 @@ class Win32Window final : public window::IWindowView {
 
   // Creates the window and its controls, hidden. False when the system refused either.
   bool Create();
-  // Runs Form_Load with the window still hidden. Show: the window is shown centred in the
-  // normal state with btnDone focused, and Form_Resize has run; true. Quit: the window is
-  // destroyed without ever being shown; false.
-  bool Start(EventHandlers handlers);
+  // From now on the window reports its events to `events` (never from the destructor, so the
+  // logic may go first). Runs Form_Load with the window still hidden. Show: the window is shown
+  // centred in the normal state with the layout's default button focused, and Form_Resize has
+  // run; true. Quit: the window is destroyed without ever being shown; false.
+  bool Start(window::IWindowEvents& events);
   // Dispatches messages until the window has been closed; the quit code.
   int Run();
 
@@ -107,19 +85,18 @@ class Win32Window final : public window::IWindowView {
   // A transparent label draws only its text: the parent repaints what lies below it first.
   void RepaintUnder(HWND control);
   bool IsControl(HWND hwnd, window::ControlId id) const;
-  void Call(const std::function<void()>& handler);
 
   HINSTANCE Resources_;
   HWND Hwnd_ = nullptr;
   std::array<HWND, window::kControlCount> Controls_{};
   // The last selection reported to (or made by) the logic, per control; lists only.
   std::array<int, window::kControlCount> LastSelection_{};
-  EventHandlers Handlers_;
+  window::IWindowEvents* Events_ = nullptr;  // none before Start
   int Dpi_ = 96;
   bool Shown_ = false;
   int ResizesWhileShowing_ = 0;
   window::Pointer Pointer_ = window::Pointer::Default;
-  window::ControlId DefaultButton_ = window::ControlId::btnDone;
+  window::ControlId DefaultButton_ = window::Window().DefaultButton;
   HWND LastFocus_ = nullptr;
 
   HFONT Font_ = nullptr;
@@ -133,4 +110,4 @@ class Win32Window final : public window::IWindowView {
   HBRUSH BeyondBrush_ = nullptr;  // the client area beyond the background picture
 };
 
-}  // namespace corvanta::platform::win32
+}  // namespace corvanta::gui::win32

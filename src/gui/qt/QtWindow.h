@@ -2,36 +2,36 @@
 // the background picture, talking to the window logic both ways.
 #pragma once
 
-#include <QColor>
 #include <QPixmap>
 #include <QWidget>
 #include <array>
-#include <memory>
 #include <string>
 
+#include "window/Layout.h"
 #include "window/WindowView.h"
-#include "window/frmCorvanta.h"
 
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-namespace corvanta::platform::qt {
+namespace corvanta::gui::qt {
 
 class QtWindow final : public QWidget, public window::IWindowView {
   Q_OBJECT
 
  public:
-  explicit QtWindow(window::Services services, QWidget* parent = nullptr);
+  // Builds the window and its controls, hidden.
+  explicit QtWindow(QWidget* parent = nullptr);
   ~QtWindow() override;
 
-  // The load handler; call once, before ShowCentred. Quit: the user has been told, and the
-  // program ends without showing the window.
-  window::LoadOutcome Load();
-  // Shows the window in its normal state, centred on its screen, with the focus on the
-  // button of tab index 0.
-  void ShowCentred();
+  // From now on the window reports its events to `events` (never from the destructor, so the
+  // logic may go first). Runs Form_Load with the window still hidden. Show: the window is
+  // shown centred in the normal state with the layout's default button focused; true. Quit:
+  // the window is never shown; false.
+  bool Start(window::IWindowEvents& events);
+  // Runs the application's event loop until the program ends; its exit code.
+  int Run();
 
   // The widget built for a control (its object name is the control's name).
   QWidget* Widget(window::ControlId id) const;
@@ -39,8 +39,6 @@ class QtWindow final : public QWidget, public window::IWindowView {
   const QString& FontFamily() const { return FontFamily_; }
   // The background picture; null when the resources hold none.
   const QPixmap& Background() const { return Background_; }
-  // What the client area shows beyond the background picture.
-  QColor BeyondColour() const { return Beyond_; }
 
   // IWindowView
   std::string Text(window::ControlId id) override;
@@ -72,17 +70,19 @@ class QtWindow final : public QWidget, public window::IWindowView {
   void BuildControls();
   void ConnectHandlers();
   void SetTabOrder();
+  void ShowCentred();
   QListWidget* List(window::ControlId id) const;
   // A selection the user made in a list: the list's click handler runs once.
   void OnUserSelection(window::ControlId list);
+  // Passes an event on to the logic; before Start there is none to take it.
+  void Report(void (window::IWindowEvents::*handler)());
 
   std::array<QWidget*, window::kControlCount> Widgets_{};
   QString FontFamily_;
   QPixmap Background_;
-  QColor Beyond_;
   bool Hourglass_ = false;
   bool CreditPressed_ = false;
-  std::unique_ptr<window::frmCorvanta> Form_;
+  window::IWindowEvents* Events_ = nullptr;  // none before Start
 };
 
-}  // namespace corvanta::platform::qt
+}  // namespace corvanta::gui::qt

@@ -16,42 +16,44 @@
 #include <string>
 #include <vector>
 
-#include "QtTestSupport.h"
+#include "gui/qt/QtWindow.h"
+#include "gui/qt/QtWindowTestSupport.h"
 #include "platform/Backends.h"
 #include "platform/FileSystem.h"
 #include "platform/qt/QtSettingsStore.h"
-#include "platform/qt/QtWindow.h"
 #include "support/FaultyFileSystem.h"
 #include "support/MemoryServices.h"
-#include "support/RowName.h"
+#include "support/SaveGameBytes.h"
 #include "support/TempDir.h"
 #include "window/Layout.h"
+#include "window/frmCorvanta.h"
 
 namespace corvanta::test::qt {
 namespace {
 
 namespace fs = std::filesystem;
+using gui::qt::QtWindow;
 using platform::qt::QtSettingsStore;
-using platform::qt::QtWindow;
 using window::ControlId;
 
 constexpr const char* kGamePath = "C:\\Games\\ANNO 1503";
 constexpr const char* kSaveGameRoot = "Games\\ANNO 1503\\SaveGame\\";
 constexpr const char* kMakerURL = "https://corvanta.example.org/";
 
+constexpr std::size_t kSaveGameSize = 2100;  // "3 Kb"
+
 struct ProfileGame {
   std::string Profile;
   std::string File;
-  SaveGameSpec Game;
+  std::string Name;
+  std::int16_t Ships, Soldiers;
 };
 
 // Marta's games in listing order differ from their order by name; Anton has one of his own.
 const std::vector<ProfileGame> kGames = {
-    {"Marta", "a.sav", {"Zeeland", 1, 2}},
-    {"Marta", "b.sav", {"Amsterdam", 12, 1200, 2100}},
-    {"Marta", "c.sav", {"Moluccas", 12345, 700}},
-    {"Anton", "anton1.sav", {"Bremen", 5, 6}},
-    {"Loose", "stray.sav", {"Not a profile", 1, 1}},  // no user.dat
+    {"Marta", "a.sav", "Zeeland", 1, 2},           {"Marta", "b.sav", "Amsterdam", 12, 1200},
+    {"Marta", "c.sav", "Moluccas", 12345, 700},    {"Anton", "anton1.sav", "Bremen", 5, 6},
+    {"Loose", "stray.sav", "Not a profile", 1, 1},  // no user.dat
 };
 
 class QtWindowTest : public ::testing::Test {
@@ -63,7 +65,8 @@ class QtWindowTest : public ::testing::Test {
       Dir.WriteFile(PrefixPath(profile) + "\\user.dat", std::string("profile"));
     }
     for (const auto& game : kGames) {
-      Dir.WriteFile(PrefixPath(game.Profile) + "\\" + game.File, SaveGameBytes(game.Game));
+      Dir.WriteFile(PrefixPath(game.Profile) + "\\" + game.File,
+                    SaveGameBytes(game.Name, game.Ships, game.Soldiers, kSaveGameSize));
     }
     SetLocalModifiedTime(SaveGame("Marta", "b.sav"), 2004, 1, 5, 9, 7);
   }
@@ -76,18 +79,14 @@ class QtWindowTest : public ::testing::Test {
     return Dir.Native(PrefixPath(profile) + "\\" + file);
   }
 
-  QtWindow& Create() {
-    Registry_ = platform::NativeRegistry();
-    Window = std::make_unique<QtWindow>(
-        window::Services{Files, *Registry_, Settings, Picker, Shell, ",", kMakerURL});
-    return *Window;
-  }
-
-  // Loads and shows the window as the program does; false when loading ended the program.
+  // Makes the window and the logic over it, and starts them as the program does; false when
+  // loading ended the program.
   bool Start() {
-    QtWindow& window = Create();
-    if (window.Load() != window::LoadOutcome::Show) return false;
-    window.ShowCentred();
+    Registry_ = platform::NativeRegistry();
+    Window = std::make_unique<QtWindow>();
+    Form = std::make_unique<window::frmCorvanta>(
+        *Window, window::Services{Files, *Registry_, Settings, Picker, Shell, ",", kMakerURL});
+    if (!Window->Start(*Form)) return false;
     QApplication::processEvents();
     return true;
   }
@@ -147,6 +146,7 @@ class QtWindowTest : public ::testing::Test {
   RecordingShell Shell;
   MessageBoxCloser Boxes;
   std::unique_ptr<QtWindow> Window;
+  std::unique_ptr<window::frmCorvanta> Form;  // made after the window, gone before it
 
  private:
   std::unique_ptr<platform::IRegistry> Registry_;
@@ -251,8 +251,6 @@ TEST_F(QtWindowTest, UserSelectionsRunTheClickHandlers) {
 
 TEST_F(QtWindowTest, ValidSaveChangesExactlyTheFourLimitBytes) {
   InstallGame();
-  const fs::path file = SaveGame("Marta", "b.sav");
-  const std::vector<std::uint8_t> before = Dir.ReadFile(PrefixPath("Marta") + "\\b.sav");
   ASSERT_TRUE(Start());
   Get<QLineEdit>(ControlId::txtNumShips)->setText(QStringLiteral("250"));
   Get<QLineEdit>(ControlId::txtNumSoldiers)->setText(QStringLiteral("1000"));
@@ -265,10 +263,8 @@ TEST_F(QtWindowTest, ValidSaveChangesExactlyTheFourLimitBytes) {
   });
   Get<QPushButton>(ControlId::btnSave)->click();
 
-  std::vector<std::uint8_t> expected = before;
-  PutLe16(expected, kShipsOffset, 250);
-  PutLe16(expected, kSoldiersOffset, 1000);
-  EXPECT_EQ(Dir.ReadFile(PrefixPath("Marta") + "\\b.sav"), expected);
+  EXPECT_EQ(Dir.ReadFile(PrefixPath("Marta") + "\\b.sav"),
+            SaveGameBytes("Amsterdam", 250, 1000, kSaveGameSize));
 
   ASSERT_EQ(Boxes.Boxes.size(), 1u);
   EXPECT_EQ(Boxes.Boxes[0].Title, "Corvanta v1.00");
@@ -276,62 +272,37 @@ TEST_F(QtWindowTest, ValidSaveChangesExactlyTheFourLimitBytes) {
       Boxes.Boxes[0].Text,
       QString::fromUtf8("Number of ships and/or soldiers tweaked for \u00BB Amsterdam\u00AB..."));
   EXPECT_EQ(Boxes.Boxes[0].Icon, QMessageBox::Information);
+  EXPECT_EQ(Boxes.Boxes[0].Owner, Window.get());
   EXPECT_EQ(Text(ControlId::lblNumShips), "(defined: 250)");
   EXPECT_EQ(Text(ControlId::lblNumSoldiers), "(defined: 1,000)");
   EXPECT_EQ(pointerWhileSaving, Qt::WaitCursor);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-struct InvalidSaveCase {
-  const char* Name;
-  const char* Ships;
-  const char* Soldiers;
-  const char* Message;
-  ControlId Focus;
-};
-
-void PrintTo(const InvalidSaveCase& c, std::ostream* os) {
-  *os << c.Name;
-}
-
-class QtWindowInvalidSave : public QtWindowTest,
-                            public ::testing::WithParamInterface<InvalidSaveCase> {};
-
-TEST_P(QtWindowInvalidSave, WarnsFocusesTheFieldAndWritesNothing) {
-  const InvalidSaveCase& c = GetParam();
+// The refusal itself is the logic's; here: the box over the window, its icon, the focus.
+TEST_F(QtWindowTest, AnInvalidLimitIsReportedOverTheWindowAndTakesTheFocus) {
   InstallGame();
   const std::vector<std::uint8_t> before = Dir.ReadFile(PrefixPath("Marta") + "\\b.sav");
   ASSERT_TRUE(Start());
-  Get<QLineEdit>(ControlId::txtNumShips)->setText(QString::fromUtf8(c.Ships));
-  Get<QLineEdit>(ControlId::txtNumSoldiers)->setText(QString::fromUtf8(c.Soldiers));
+  Get<QLineEdit>(ControlId::txtNumShips)->setText(QStringLiteral("12"));
+  Get<QLineEdit>(ControlId::txtNumSoldiers)->setText(QStringLiteral("-1"));
   Get<QPushButton>(ControlId::btnSave)->click();
 
   ASSERT_EQ(Boxes.Boxes.size(), 1u);
   EXPECT_EQ(Boxes.Boxes[0].Title, "Corvanta v1.00");
-  EXPECT_EQ(Boxes.Boxes[0].Text, QString::fromUtf8(c.Message));
+  EXPECT_EQ(Boxes.Boxes[0].Text, "Invalid number of soldiers (0..1000 allowed)!");
   EXPECT_EQ(Boxes.Boxes[0].Icon, QMessageBox::Warning);
-  EXPECT_EQ(Window->focusWidget(), Window->Widget(c.Focus));
+  EXPECT_EQ(Boxes.Boxes[0].Owner, Window.get());
+  EXPECT_EQ(Window->focusWidget(), Window->Widget(ControlId::txtNumSoldiers));
   EXPECT_EQ(Dir.ReadFile(PrefixPath("Marta") + "\\b.sav"), before);
   EXPECT_EQ(Text(ControlId::lblNumShips), "(defined: 12)");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, QtWindowInvalidSave,
-    ::testing::Values(
-        InvalidSaveCase{"Ships", "1001", "5", "Invalid number of ships (0..1000 allowed)!",
-                        ControlId::txtNumShips},
-        InvalidSaveCase{"Soldiers", "12", "-1", "Invalid number of soldiers (0..1000 allowed)!",
-                        ControlId::txtNumSoldiers},
-        InvalidSaveCase{"Both", "9999", "2000", "Invalid number of ships (0..1000 allowed)!",
-                        ControlId::txtNumShips}),
-    corvanta::test::RowName());
-
 TEST_F(QtWindowTest, CancelledPickerEndsTheProgramWithNothingStored) {
   Prefix.WriteRegistry({{"VERSION", "1.04"}}, {});
-  QtWindow& window = Create();
 
-  EXPECT_EQ(window.Load(), window::LoadOutcome::Quit);
+  EXPECT_FALSE(Start());
   ASSERT_EQ(Picker.Requests.size(), 1u);
   EXPECT_EQ(Picker.Requests[0].first, "Please locate ANNO 1503 installation folder:");
   EXPECT_EQ(Picker.Requests[0].second, "");
@@ -339,7 +310,8 @@ TEST_F(QtWindowTest, CancelledPickerEndsTheProgramWithNothingStored) {
   EXPECT_EQ(Boxes.Boxes[0].Title, "Corvanta v1.00");
   EXPECT_EQ(Boxes.Boxes[0].Text, "Sorry, can't work without this infos...");
   EXPECT_EQ(Boxes.Boxes[0].Icon, QMessageBox::Critical);
-  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(Boxes.Boxes[0].Owner, nullptr);
+  EXPECT_FALSE(Window->isVisible());
   EXPECT_FALSE(fs::exists(Dir.Native("config")));
 }
 
@@ -456,8 +428,10 @@ TEST_F(QtWindowTest, DrawsTheBackgroundAndClipsLabels) {
   for (const QPoint at : {QPoint(2, 2), QPoint(620, 500), QPoint(5, 300), QPoint(639, 523)}) {
     EXPECT_EQ(shot.pixel(at), background.pixel(at)) << at.x() << "," << at.y();
   }
+  const window::Rgb beyond = window::Window().BeyondBackground;
   for (const QPoint at : {QPoint(640, 0), QPoint(0, 524), QPoint(660, 540)}) {
-    EXPECT_EQ(QColor(shot.pixel(at)), Window->BeyondColour()) << at.x() << "," << at.y();
+    EXPECT_EQ(QColor(shot.pixel(at)), QColor(beyond.R, beyond.G, beyond.B))
+        << at.x() << "," << at.y();
   }
   // The rows between lblGAMESPath and the list below it stay background.
   const QRect box = Window->Widget(ControlId::lblGAMESPath)->geometry();

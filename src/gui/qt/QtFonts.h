@@ -6,7 +6,7 @@
 
 #include "window/Layout.h"
 
-namespace corvanta::platform::qt {
+namespace corvanta::gui::qt {
 
 // Where the fonts-wine package puts Wine's own Tahoma (tahoma.ttf).
 inline constexpr const char* kWineFontsDir = "/usr/share/wine/fonts";
@@ -24,4 +24,4 @@ QFont LayoutFont(const QString& family, window::FontStyle style);
 // its box on one line in `family`.
 bool DesignTextsFit(const QString& family);
 
-}  // namespace corvanta::platform::qt
+}  // namespace corvanta::gui::qt

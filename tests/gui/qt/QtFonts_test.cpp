@@ -7,16 +7,16 @@
 #include <filesystem>
 #include <string>
 
-#include "QtTestSupport.h"
-#include "platform/qt/QtFonts.h"
+#include "gui/qt/QtFonts.h"
+#include "platform/qt/QtTestSupport.h"
 #include "support/TempDir.h"
 #include "window/Layout.h"
 
 namespace corvanta::test::qt {
 namespace {
 
-using platform::qt::LayoutFont;
-using platform::qt::ResolveFontFamily;
+using gui::qt::LayoutFont;
+using gui::qt::ResolveFontFamily;
 using window::ControlId;
 
 bool SystemHasTahoma() {
@@ -44,7 +44,7 @@ class QtFontsTest : public ::testing::Test {
 
 TEST_F(QtFontsTest, WinesTahomaStandsInForAMissingTahoma) {
   if (SystemHasTahoma()) GTEST_SKIP() << "the desktop has Tahoma itself";
-  if (!std::filesystem::exists(std::string(platform::qt::kWineFontsDir) + "/tahoma.ttf")) {
+  if (!std::filesystem::exists(std::string(gui::qt::kWineFontsDir) + "/tahoma.ttf")) {
     GTEST_SKIP() << "fonts-wine is not installed";
   }
   const QString family = ResolveFontFamily();

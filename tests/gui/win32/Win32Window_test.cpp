@@ -12,53 +12,24 @@
 #include <string>
 #include <vector>
 
+#include "gui/win32/Win32Window.h"
+#include "gui/win32/Win32WindowResources.h"
 #include "platform/FileSystem.h"
 #include "platform/win32/Win32Text.h"
-#include "platform/win32/Win32Window.h"
-#include "platform/win32/Win32WindowResources.h"
 #include "support/MemoryServices.h"
+#include "support/SaveGameBytes.h"
 #include "support/TempDir.h"
 #include "window/Layout.h"
 #include "window/frmCorvanta.h"
 
-namespace corvanta::platform::win32 {
+namespace corvanta::gui::win32 {
 namespace {
 
+using platform::RegRoot;
+using platform::win32::Narrow;
+using platform::win32::Wide;
+using test::SaveGameBytes;
 using window::ControlId;
-
-// A savegame: "ALIASNAME", seven skipped bytes and the display name in the header, the
-// limits record behind a "LIMITS" tag further on.
-constexpr std::size_t kAliasAt = 0;
-constexpr std::size_t kNameAt = kAliasAt + 16;
-constexpr std::size_t kTagAt = 1100;
-constexpr std::size_t kRecordAt = kTagAt + 6;
-constexpr std::size_t kShipsAt = kRecordAt + 10;
-constexpr std::size_t kSoldiersAt = kRecordAt + 12;
-constexpr std::size_t kSaveGameSize = 1200;
-
-void PutText(std::vector<std::uint8_t>& bytes, std::size_t at, const std::string& text) {
-  ASSERT_LE(at + text.size(), bytes.size());
-  for (std::size_t i = 0; i < text.size(); ++i) bytes[at + i] = static_cast<std::uint8_t>(text[i]);
-}
-
-void PutInt16(std::vector<std::uint8_t>& bytes, std::size_t at, std::int16_t value) {
-  const auto bits = static_cast<std::uint16_t>(value);
-  bytes.at(at) = static_cast<std::uint8_t>(bits & 0xFF);
-  bytes.at(at + 1) = static_cast<std::uint8_t>(bits >> 8);
-}
-
-// `name` in the file's 8-bit code page (Windows-1252 here).
-std::vector<std::uint8_t> SaveGame(const std::string& name, std::int16_t ships,
-                                   std::int16_t soldiers) {
-  std::vector<std::uint8_t> bytes(kSaveGameSize, 0);
-  PutText(bytes, kAliasAt, "ALIASNAMEskipped");
-  PutText(bytes, kNameAt, name);
-  PutText(bytes, kTagAt, "LIMITS");
-  for (std::size_t i = 0; i < 10; ++i) bytes[kRecordAt + i] = static_cast<std::uint8_t>(0xA0 + i);
-  PutInt16(bytes, kShipsAt, ships);
-  PutInt16(bytes, kSoldiersAt, soldiers);
-  return bytes;
-}
 
 std::string WindowText(HWND hwnd) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
@@ -78,6 +49,7 @@ struct Box {
   std::string Title;
   HICON Icon = nullptr;
   bool MainWindowVisible = false;
+  HWND Owner = nullptr;
 };
 
 // Closes every message box of this thread with OK soon after it appears, and keeps what it
@@ -105,6 +77,7 @@ class BoxCatcher {
     }
     Box box;
     box.Title = WindowText(hwnd);
+    box.Owner = GetWindow(hwnd, GW_OWNER);
     const HWND main = FindWindowW(L"CorvantaMainWindow", nullptr);
     box.MainWindowVisible = main != nullptr && IsWindowVisible(main);
     EnumChildWindows(
@@ -172,6 +145,32 @@ HCURSOR PointerOver(HWND control) {
   return GetCursor();
 }
 
+// The logic's handlers, counting on their way the list clicks that the window reports.
+class CountedClicks final : public window::IWindowEvents {
+ public:
+  explicit CountedClicks(window::IWindowEvents& logic) : Logic_(logic) {}
+
+  window::LoadOutcome Form_Load() override { return Logic_.Form_Load(); }
+  void Form_Resize() override { Logic_.Form_Resize(); }
+  void lstProfiles_Click() override {
+    ++ProfileClicks;
+    Logic_.lstProfiles_Click();
+  }
+  void lstGames_Click() override {
+    ++GameClicks;
+    Logic_.lstGames_Click();
+  }
+  void btnSave_Click() override { Logic_.btnSave_Click(); }
+  void btnDone_Click() override { Logic_.btnDone_Click(); }
+  void lblCR_Click() override { Logic_.lblCR_Click(); }
+
+  int ProfileClicks = 0;
+  int GameClicks = 0;
+
+ private:
+  window::IWindowEvents& Logic_;
+};
+
 const std::string kGame = "ANNO 1503";
 const std::string kRoot = kGame + "\\SaveGame\\";
 
@@ -179,10 +178,10 @@ class Win32WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Dir.WriteFile(kRoot + "Anna\\user.dat", "");
-    Dir.WriteFile(kRoot + "Anna\\a1.sav", SaveGame("Bay of Pearls", 25, 300));
-    Dir.WriteFile(kRoot + "Anna\\a2.sav", SaveGame("Atoll & Co", 12345, 0));
+    Dir.WriteFile(kRoot + "Anna\\a1.sav", SaveGameBytes("Bay of Pearls", 25, 300));
+    Dir.WriteFile(kRoot + "Anna\\a2.sav", SaveGameBytes("Atoll & Co", 12345, 0));
     Dir.WriteFile(kRoot + "Bert\\user.dat", "");
-    Dir.WriteFile(kRoot + "Bert\\b1.sav", SaveGame("Cape \xDCtopia", 100, 200));
+    Dir.WriteFile(kRoot + "Bert\\b1.sav", SaveGameBytes("Cape \xDCtopia", 100, 200));
     Dir.WriteFile(kRoot + "Leer\\user.dat", "");
 
     const std::string key = window::kGameKey;
@@ -193,6 +192,7 @@ class Win32WindowTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    Clicks.reset();
     Form.reset();
     View.reset();
     // The closed window's quit request would end the next test's message boxes at once.
@@ -209,19 +209,10 @@ class Win32WindowTest : public ::testing::Test {
       return false;
     }
     Form = std::make_unique<window::frmCorvanta>(
-        *View, window::Services{NativeFileSystem(), Registry, Settings, Picker, Shell, ",",
-                                "https://corvanta.example.org/"});
-    EventHandlers handlers = HandlersOf(*Form);
-    // Count the clicks the window reports, then let the logic handle them.
-    handlers.lstProfiles_Click = [this, inner = handlers.lstProfiles_Click] {
-      ++ProfileClicks;
-      inner();
-    };
-    handlers.lstGames_Click = [this, inner = handlers.lstGames_Click] {
-      ++GameClicks;
-      inner();
-    };
-    return View->Start(std::move(handlers));
+        *View, window::Services{platform::NativeFileSystem(), Registry, Settings, Picker, Shell,
+                                ",", "https://corvanta.example.org/"});
+    Clicks = std::make_unique<CountedClicks>(*Form);
+    return View->Start(*Clicks);
   }
 
   HWND Main() const { return View->Handle(); }
@@ -289,8 +280,7 @@ class Win32WindowTest : public ::testing::Test {
   test::RecordingShell Shell;
   std::unique_ptr<Win32Window> View;
   std::unique_ptr<window::frmCorvanta> Form;
-  int ProfileClicks = 0;
-  int GameClicks = 0;
+  std::unique_ptr<CountedClicks> Clicks;
 };
 
 TEST_F(Win32WindowTest, StartUpShowsTheCurrentPlayersFirstSavegameInACentredWindow) {
@@ -333,8 +323,8 @@ TEST_F(Win32WindowTest, StartUpShowsTheCurrentPlayersFirstSavegameInACentredWind
   EXPECT_EQ(TextOf(ControlId::Label3), "Number of ships:");
   EXPECT_EQ(TextOf(ControlId::btnDone), "Done");
   // The logic selected by program and ran the handlers itself; the window reported nothing.
-  EXPECT_EQ(ProfileClicks, 0);
-  EXPECT_EQ(GameClicks, 0);
+  EXPECT_EQ(Clicks->ProfileClicks, 0);
+  EXPECT_EQ(Clicks->GameClicks, 0);
 }
 
 TEST_F(Win32WindowTest, WithoutAGameFolderTheProgramEndsWithoutShowingTheWindow) {
@@ -348,13 +338,14 @@ TEST_F(Win32WindowTest, WithoutAGameFolderTheProgramEndsWithoutShowingTheWindow)
   EXPECT_EQ(boxes.Boxes[0].Title, "Corvanta v1.00");
   EXPECT_EQ(boxes.Boxes[0].Icon, LoadIconW(nullptr, IDI_HAND));
   EXPECT_FALSE(boxes.Boxes[0].MainWindowVisible);
+  EXPECT_EQ(boxes.Boxes[0].Owner, nullptr);
   EXPECT_TRUE(Settings.Values.empty());
 }
 
 TEST_F(Win32WindowTest, AUsersSelectionRunsTheClickHandlerOnceAProgramsSelectionNone) {
   ASSERT_TRUE(Start());
   UserSelects(ControlId::lstProfiles, "Anna");
-  EXPECT_EQ(ProfileClicks, 1);
+  EXPECT_EQ(Clicks->ProfileClicks, 1);
   EXPECT_EQ(Items(ControlId::lstGames), (std::vector<std::string>{"Atoll & Co", "Bay of Pearls"}));
   EXPECT_EQ(Selected(ControlId::lstGames), 0);
   EXPECT_EQ(TextOf(ControlId::lblNumShips), "(defined: 12,345)");
@@ -364,10 +355,10 @@ TEST_F(Win32WindowTest, AUsersSelectionRunsTheClickHandlerOnceAProgramsSelection
 
   // The list reports a click on the item already selected too: no change, no handler.
   UserSelects(ControlId::lstProfiles, "Anna");
-  EXPECT_EQ(ProfileClicks, 1);
+  EXPECT_EQ(Clicks->ProfileClicks, 1);
 
   UserSelects(ControlId::lstGames, "Bay of Pearls");
-  EXPECT_EQ(GameClicks, 1);
+  EXPECT_EQ(Clicks->GameClicks, 1);
   EXPECT_EQ(TextOf(ControlId::lblGameInfo).rfind("Bay of Pearls, a1.sav\r\n", 0), 0u);
   EXPECT_EQ(TextOf(ControlId::txtNumShips), "25");
   EXPECT_EQ(TextOf(ControlId::txtNumSoldiers), "300");
@@ -375,7 +366,7 @@ TEST_F(Win32WindowTest, AUsersSelectionRunsTheClickHandlerOnceAProgramsSelection
   // Selecting by program shows nothing new: the logic runs the handler when it wants one.
   View->ListSetSelected(ControlId::lstGames, 0);
   EXPECT_EQ(Selected(ControlId::lstGames), 0);
-  EXPECT_EQ(GameClicks, 1);
+  EXPECT_EQ(Clicks->GameClicks, 1);
   EXPECT_EQ(TextOf(ControlId::txtNumShips), "25");
 
   // A profile without savegames empties the list and leaves the last savegame's details.
@@ -389,19 +380,18 @@ TEST_F(Win32WindowTest, SaveWritesTheTypedLimitsIntoTheRecordAndConfirms) {
   ASSERT_TRUE(Start());
   UserSelects(ControlId::lstProfiles, "Anna");
   UserSelects(ControlId::lstGames, "Bay of Pearls");
-  std::vector<std::uint8_t> expected = Bytes("Anna\\a1.sav");
   Type(ControlId::txtNumShips, "40");
   Type(ControlId::txtNumSoldiers, "0999");
 
   BoxCatcher boxes;
   Press(ControlId::btnSave);
 
-  PutInt16(expected, kShipsAt, 40);
-  PutInt16(expected, kSoldiersAt, 999);
+  const std::vector<std::uint8_t> expected = SaveGameBytes("Bay of Pearls", 40, 999);
   EXPECT_EQ(Bytes("Anna\\a1.sav"), expected);
-  EXPECT_EQ(Bytes("Anna\\a2.sav"), SaveGame("Atoll & Co", 12345, 0));
+  EXPECT_EQ(Bytes("Anna\\a2.sav"), SaveGameBytes("Atoll & Co", 12345, 0));
   ASSERT_EQ(boxes.Boxes.size(), 1u);
   EXPECT_TRUE(boxes.Boxes[0].MainWindowVisible);
+  EXPECT_EQ(boxes.Boxes[0].Owner, Main());
   EXPECT_EQ(boxes.Boxes[0].Text,
             "Number of ships and/or soldiers tweaked for \xC2\xBB Bay of Pearls\xC2\xAB...");
   EXPECT_EQ(boxes.Boxes[0].Title, "Corvanta v1.00");
@@ -417,33 +407,22 @@ TEST_F(Win32WindowTest, SaveWritesTheTypedLimitsIntoTheRecordAndConfirms) {
   EXPECT_EQ(boxes.Boxes.size(), 1u);
 }
 
-TEST_F(Win32WindowTest, AnInvalidLimitIsReportedAndTakesTheFocus) {
-  struct Case {
-    std::string Ships, Soldiers, Message;
-    ControlId Field;
-  };
-  const std::vector<Case> cases = {
-      {"1001", "5", "Invalid number of ships (0..1000 allowed)!", ControlId::txtNumShips},
-      {"9e99", "5", "Invalid number of ships (0..1000 allowed)!", ControlId::txtNumShips},
-      {"-1", "-1", "Invalid number of ships (0..1000 allowed)!", ControlId::txtNumShips},
-      {"12", "-1", "Invalid number of soldiers (0..1000 allowed)!", ControlId::txtNumSoldiers},
-  };
+// The refusal itself is the logic's; here: the box over the window, its icon, the focus.
+TEST_F(Win32WindowTest, AnInvalidLimitIsReportedOverTheWindowAndTakesTheFocus) {
   ASSERT_TRUE(Start());
   const std::vector<std::uint8_t> before = Bytes("Bert\\b1.sav");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Ships + " / " + c.Soldiers);
-    Type(ControlId::txtNumShips, c.Ships);
-    Type(ControlId::txtNumSoldiers, c.Soldiers);
-    SetFocus(Item(ControlId::btnSave));
-    BoxCatcher boxes;
-    Press(ControlId::btnSave);
-    ASSERT_EQ(boxes.Boxes.size(), 1u);
-    EXPECT_EQ(boxes.Boxes[0].Text, c.Message);
-    EXPECT_EQ(boxes.Boxes[0].Title, "Corvanta v1.00");
-    EXPECT_EQ(boxes.Boxes[0].Icon, LoadIconW(nullptr, IDI_EXCLAMATION));
-    EXPECT_EQ(GetFocus(), Item(c.Field));
-    EXPECT_EQ(Bytes("Bert\\b1.sav"), before);
-  }
+  Type(ControlId::txtNumShips, "12");
+  Type(ControlId::txtNumSoldiers, "-1");
+  SetFocus(Item(ControlId::btnSave));
+  BoxCatcher boxes;
+  Press(ControlId::btnSave);
+  ASSERT_EQ(boxes.Boxes.size(), 1u);
+  EXPECT_EQ(boxes.Boxes[0].Text, "Invalid number of soldiers (0..1000 allowed)!");
+  EXPECT_EQ(boxes.Boxes[0].Title, "Corvanta v1.00");
+  EXPECT_EQ(boxes.Boxes[0].Icon, LoadIconW(nullptr, IDI_EXCLAMATION));
+  EXPECT_EQ(boxes.Boxes[0].Owner, Main());
+  EXPECT_EQ(GetFocus(), Item(ControlId::txtNumSoldiers));
+  EXPECT_EQ(Bytes("Bert\\b1.sav"), before);
 }
 
 TEST_F(Win32WindowTest, EditFieldsHoldFourCharactersTypedOrSet) {
@@ -691,7 +670,9 @@ TEST_F(ProgramResources, TheBackgroundLiesAtItsNaturalSizeBehindTransparentLabel
   for (const Point p : std::vector<Point>{{0, 0}, {5, 200}, {639, 523}, {620, 100}, {300, 450}}) {
     EXPECT_EQ(ScreenPixel(Main(), p.X, p.Y), GetPixel(picture, p.X, p.Y)) << p.X << "," << p.Y;
   }
+  const window::Rgb layout = window::Window().BeyondBackground;
   const COLORREF beyond = ScreenPixel(Main(), 650, 10);
+  EXPECT_EQ(beyond, RGB(layout.R, layout.G, layout.B));
   EXPECT_EQ(ScreenPixel(Main(), 699, 599), beyond);
   EXPECT_EQ(ScreenPixel(Main(), 10, 560), beyond);
 
@@ -712,4 +693,4 @@ TEST_F(ProgramResources, TheBackgroundLiesAtItsNaturalSizeBehindTransparentLabel
 }
 
 }  // namespace
-}  // namespace corvanta::platform::win32
+}  // namespace corvanta::gui::win32
