@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
-#include <functional>
 #include <set>
 
 #include "platform/posix/Vdf.h"
@@ -36,22 +36,25 @@ bool StatIs(const std::string& path, mode_t type) {
   return stat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == type;
 }
 
-// A regular file's whole text, when it is one and not larger than `limit`. Opened without
-// blocking, so a FIFO or device under a listed name cannot stall the search.
-std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit) {
+// A regular file's whole text, when it is one and not larger than `limit`, read into `buffer`
+// (which only grows, so one buffer serves many files without being cleared for each). Opened
+// without blocking, so a FIFO or device under a listed name cannot stall the search.
+std::optional<std::string_view> ReadSmallFile(const std::string& path, std::size_t limit,
+                                              std::string& buffer) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  std::optional<std::string> text;
+  std::optional<std::string_view> text;
   struct stat st {};
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= limit) {
-    text.emplace(static_cast<std::size_t>(st.st_size), '\0');
+    const auto size = static_cast<std::size_t>(st.st_size);
+    if (buffer.size() < size) buffer.resize(size);
     std::size_t have = 0;
-    while (have < text->size()) {
-      const ssize_t n = read(fd, text->data() + have, text->size() - have);
-      if (n <= 0) break;
+    while (have < size) {
+      const ssize_t n = read(fd, buffer.data() + have, size - have);
+      if (n <= 0) break;  // a file that shrank while it was read gives what was there
       have += static_cast<std::size_t>(n);
     }
-    text->resize(have);  // a file that shrank while it was read gives what was there
+    text = std::string_view(buffer.data(), have);
   }
   close(fd);
   return text;
@@ -126,9 +129,10 @@ void OfferLutris(Candidates& found, const std::string& home) {
     const std::string folder = Join(home, lists);
     for (const auto& name : ListFolder(folder)) {
       if (!name.ends_with(".yml") && !name.ends_with(".yaml")) continue;
-      const auto text = ReadSmallFile(Join(folder, name), kListFileLimit);
+      std::string buffer;
+      const auto text = ReadSmallFile(Join(folder, name), kListFileLimit, buffer);
       if (!text) continue;
-      const auto prefix = LutrisPrefix(*text);
+      const auto prefix = LutrisPrefix(std::string(*text));
       if (!prefix) continue;
       if (const auto resolved = Resolve(*prefix, home, home)) {
         found.Offer(*resolved, Launcher::Lutris);
@@ -149,7 +153,9 @@ void OfferSteam(Candidates& found, const std::string& home) {
   };
   for (const auto& root : roots) addLibrary(root);
   for (const auto& root : roots) {
-    const auto vdf = ReadSmallFile(Join(root, "steamapps/libraryfolders.vdf"), kListFileLimit);
+    std::string buffer;
+    const auto vdf =
+        ReadSmallFile(Join(root, "steamapps/libraryfolders.vdf"), kListFileLimit, buffer);
     if (!vdf) continue;
     for (const auto& listed : SteamLibraryFolders(*vdf)) {
       if (const auto resolved = Resolve(listed, home, root)) addLibrary(*resolved);
@@ -163,85 +169,131 @@ void OfferSteam(Candidates& found, const std::string& home) {
   }
 }
 
-bool IsAsciiLetterOrDigit(unsigned char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 char LowerAscii(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool IsSpace(char c) {
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+// Whether Wine writes the name in a registry file as it is: printable ASCII other than the
+// backslash and the brackets, which it escapes.
+bool WrittenAsItIs(std::string_view name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return c >= ' ' && c <= '~' && c != '\\' && c != '[' && c != ']';
+  });
+}
+
+bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// Whether the line that starts at `at` is a key line ("[...]", maybe indented).
-bool IsKeyLine(std::string_view text, std::size_t at) {
-  while (at < text.size() && IsSpace(text[at])) ++at;
-  return at < text.size() && text[at] == '[';
-}
-
-// Start of the first key line at or after the line that starts at `from`; the end when none.
-std::size_t NextKeyLine(std::string_view text, std::size_t from) {
+// The next key line ("[...]" at the start of a line, maybe after blanks) at or after `from`:
+// where its line starts and where its bracket stands. False when there is none.
+bool NextKeyLine(std::string_view text, std::size_t from, std::size_t& lineStart,
+                 std::size_t& open) {
   while (from < text.size()) {
-    if (IsKeyLine(text, from)) return from;
-    const std::size_t end = text.find('\n', from);
-    if (end == std::string_view::npos) return text.size();
-    from = end + 1;
+    const void* bracket = std::memchr(text.data() + from, '[', text.size() - from);
+    if (bracket == nullptr) return false;
+    open = static_cast<std::size_t>(static_cast<const char*>(bracket) - text.data());
+    lineStart = open;
+    while (lineStart > 0 && IsBlank(text[lineStart - 1])) --lineStart;
+    if (lineStart == 0 || text[lineStart - 1] == '\n') return true;
+    from = open + 1;  // a bracket inside a line
   }
-  return text.size();
+  return false;
 }
 
-// What the registry reader needs to answer for the keys whose line names `component`: the
-// file's header (everything before its first key) and those keys' sections; empty when no key
-// line names it. Wine writes letters and digits in key names as they are, so a name made of
-// those is found by a plain search; reading the whole file instead costs tens of milliseconds
-// per prefix, most of a search through dozens of them.
-std::string KeySections(std::string_view text, std::string_view component) {
-  const std::size_t firstKey = NextKeyLine(text, 0);
-  std::string sections(text.substr(0, firstKey));
-  const std::size_t headerSize = sections.size();
-  const auto equal = [](char a, char b) { return LowerAscii(a) == LowerAscii(b); };
-  const auto hash = [](char c) { return std::hash<char>()(LowerAscii(c)); };
-  const std::boyer_moore_horspool_searcher search(component.begin(), component.end(), hash, equal);
-  std::size_t from = firstKey;
-  while (from < text.size()) {
-    const auto hit =
-        std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), search);
-    if (hit == text.end()) break;
-    const auto at = static_cast<std::size_t>(hit - text.begin());
-    const std::size_t newline = text.rfind('\n', at);
-    const std::size_t lineStart = newline == std::string_view::npos ? 0 : newline + 1;
-    if (lineStart < from || !IsKeyLine(text, lineStart)) {
-      from = at + 1;
-      continue;
+// Where the key path whose bracket stands at `open` ends: its first "]" that is not escaped;
+// npos when there is none.
+std::size_t PathEnd(std::string_view text, std::size_t open) {
+  for (std::size_t from = open + 1; from < text.size();) {
+    const void* bracket = std::memchr(text.data() + from, ']', text.size() - from);
+    if (bracket == nullptr) return std::string_view::npos;
+    const auto close = static_cast<std::size_t>(static_cast<const char*>(bracket) - text.data());
+    std::size_t escapes = 0;
+    while (close - escapes > open + 1 && text[close - escapes - 1] == '\\') ++escapes;
+    if (escapes % 2 == 0) return close;
+    from = close + 1;
+  }
+  return std::string_view::npos;
+}
+
+// Whether the last part of the key path between `open` and `close` is `name`: parts are
+// separated by an escaped backslash.
+bool LastPartIs(std::string_view text, std::size_t open, std::size_t close, std::string_view name) {
+  if (close - open - 1 < name.size()) return false;
+  const std::size_t part = close - name.size();
+  const bool whole =
+      part == open + 1 || (part >= open + 3 && text[part - 1] == '\\' && text[part - 2] == '\\');
+  return whole && EqualsIgnoringAsciiCase(text.substr(part, name.size()), name);
+}
+
+// The file's header (everything before its first key) and the sections of the keys whose path
+// ends in `name`: all the registry reader needs to answer for such a key, at a small part of the
+// cost of reading every key of a prefix. (A key that the file holds only as the parent of
+// another is left out with that other one.) Empty when no key ends so.
+std::string KeySections(std::string_view text, std::string_view name) {
+  std::size_t lineStart = 0;
+  std::size_t open = 0;
+  if (!NextKeyLine(text, 0, lineStart, open)) return {};
+  std::string sections(text.substr(0, lineStart));
+  bool found = false;
+  std::size_t section = std::string_view::npos;  // start of the section being kept
+  for (;;) {
+    if (section != std::string_view::npos) {
+      sections.append(text.substr(section, lineStart - section));
+      section = std::string_view::npos;
     }
-    const std::size_t lineEnd = text.find('\n', at);
-    const std::size_t end =
-        lineEnd == std::string_view::npos ? text.size() : NextKeyLine(text, lineEnd + 1);
-    sections.append(text.substr(lineStart, end - lineStart));
-    from = end;
+    const std::size_t close = PathEnd(text, open);
+    if (close == std::string_view::npos) break;
+    if (LastPartIs(text, open, close, name)) {
+      section = lineStart;
+      found = true;
+    }
+    if (!NextKeyLine(text, close + 1, lineStart, open)) break;
   }
-  if (sections.size() == headerSize) return {};
-  return sections;
+  if (section != std::string_view::npos) sections.append(text.substr(section));
+  return found ? sections : std::string();
 }
 
-// The registry text that holds whatever the file says of `key`: only its sections when the
-// key's last name can be searched for as it is, else the whole file.
-std::string TextForKey(std::string text, const std::string& key) {
-  const std::string_view component = std::string_view(key).substr(key.rfind('\\') + 1);
-  if (component.empty() || !std::all_of(component.begin(), component.end(), [](char c) {
-        return IsAsciiLetterOrDigit(static_cast<unsigned char>(c)) || c == '-' || c == '_' ||
-               c == ' ' || c == '.';
-      })) {
-    return text;
-  }
-  return KeySections(text, component);
+// The registry text that holds whatever the file says of `key`: the sections of the keys named
+// like its last part when Wine writes that name as it is, else the whole file.
+std::string TextForKey(std::string_view text, const std::string& key) {
+  const std::string_view name = std::string_view(key).substr(key.rfind('\\') + 1);
+  return WrittenAsItIs(name) ? KeySections(text, name) : std::string(text);
 }
 
 std::int64_t ModifiedSeconds(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_mtim.tv_sec) : 0;
+}
+
+std::optional<GamePrefix> GameIn(const PrefixCandidate& candidate, const GameKey& game,
+                                 std::string& buffer) {
+  if (!IsWinePrefix(candidate.Folder)) return std::nullopt;
+  const std::string systemReg = Join(candidate.Folder, "system.reg");
+  const auto text = ReadSmallFile(systemReg, kRegistryLimit, buffer);
+  if (!text) return std::nullopt;
+  const std::string sections = TextForKey(*text, game.Key);
+  if (sections.empty()) return std::nullopt;
+
+  WineRegistry registry(ParseWineRegistry(sections), {});
+  std::string value;
+  const setup::ReportError quiet = [](const std::string&) {};
+  if (!setup::ReadRegValue(registry, RegRoot::LocalMachine, game.Key, game.Value,
+                           setup::kRequestText, value, quiet) ||
+      value.empty()) {
+    return std::nullopt;
+  }
+  return GamePrefix{
+      candidate.Folder, candidate.From, std::move(value),
+      std::max(ModifiedSeconds(systemReg), ModifiedSeconds(Join(candidate.Folder, "user.reg")))};
 }
 
 }  // namespace
@@ -286,30 +338,15 @@ std::vector<PrefixCandidate> CandidatePrefixes(const std::string& home) {
 }
 
 std::optional<GamePrefix> GameInPrefix(const PrefixCandidate& candidate, const GameKey& game) {
-  if (!IsWinePrefix(candidate.Folder)) return std::nullopt;
-  const std::string systemReg = Join(candidate.Folder, "system.reg");
-  auto text = ReadSmallFile(systemReg, kRegistryLimit);
-  if (!text) return std::nullopt;
-  const std::string sections = TextForKey(std::move(*text), game.Key);
-  if (sections.empty()) return std::nullopt;
-
-  WineRegistry registry(ParseWineRegistry(sections), {});
-  std::string value;
-  const setup::ReportError quiet = [](const std::string&) {};
-  if (!setup::ReadRegValue(registry, RegRoot::LocalMachine, game.Key, game.Value,
-                           setup::kRequestText, value, quiet) ||
-      value.empty()) {
-    return std::nullopt;
-  }
-  return GamePrefix{
-      candidate.Folder, candidate.From, std::move(value),
-      std::max(ModifiedSeconds(systemReg), ModifiedSeconds(Join(candidate.Folder, "user.reg")))};
+  std::string buffer;
+  return GameIn(candidate, game, buffer);
 }
 
 std::vector<GamePrefix> PrefixesWithGame(const std::string& home, const GameKey& game) {
   std::vector<GamePrefix> found;
+  std::string buffer;  // one for every registry file: they are megabytes each
   for (const auto& candidate : CandidatePrefixes(home)) {
-    if (auto prefix = GameInPrefix(candidate, game)) found.push_back(std::move(*prefix));
+    if (auto prefix = GameIn(candidate, game, buffer)) found.push_back(std::move(*prefix));
   }
   return found;
 }

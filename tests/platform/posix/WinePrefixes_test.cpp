@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/posix/WineRegistry.h"
+#include "setup/modRegSubs.h"
 #include "support/RowName.h"
 #include "support/TempDir.h"
 #include "support/WinePrefix.h"
@@ -355,6 +357,82 @@ INSTANTIATE_TEST_SUITE_P(
                                        "\"GAMEPATH\"=\"C:\\\\Games\\\\ANNO 1503\"\n"));
                 },
                 {}}),
+    test::RowName());
+
+struct RegistryRow {
+  const char* Name;
+  std::string SystemReg;
+  const char* Want;  // the game's folder, or "" when the prefix does not hold the game
+  friend void PrintTo(const RegistryRow& row, std::ostream* os) { *os << row.Name; }
+};
+
+class RegistryTexts : public ::testing::TestWithParam<RegistryRow> {};
+
+// Only the game's key is read from a prefix's registry; the answer must be the one the reader
+// gives for the whole file.
+TEST_P(RegistryTexts, AreReadAsTheWholeFileIs) {
+  const RegistryRow& row = GetParam();
+  test::TempDir dir;
+  test::WinePrefix prefix(dir);
+  dir.WriteFile("prefix\\system.reg", row.SystemReg);
+
+  WineRegistry whole(ParseWineRegistry(row.SystemReg), {});
+  std::string wholeValue;
+  const bool wholeFound = setup::ReadRegValue(whole, RegRoot::LocalMachine, kGame.Key, kGame.Value,
+                                              setup::kRequestText, wholeValue, {});
+  ASSERT_EQ(wholeFound ? wholeValue : "", row.Want) << "the row expects another answer";
+
+  const auto game = GameInPrefix({prefix.Root().string(), Launcher::Wine}, kGame);
+  EXPECT_EQ(game ? game->GameFolder : "", row.Want);
+}
+
+constexpr const char* kWowKey = "[Software\\\\Wow6432Node\\\\Max-Design\\\\ANNO1503] 1\n";
+constexpr const char* kGameValue = "\"GAMEPATH\"=\"C:\\\\Games\\\\ANNO 1503\"\n";
+
+std::string WithCrLf(std::string text) {
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) {
+    text.insert(at, "\r");
+  }
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WinePrefixes, RegistryTexts,
+    ::testing::Values(
+        RegistryRow{"AsWineWritesIt",
+                    SystemReg("win64", "[Software\\\\Classes\\\\A] 1\n@=\"a\"\n\n" +
+                                           std::string(kWowKey) + kGameValue +
+                                           "\n[Software\\\\Wow6432Node\\\\Zed] 1\n\"V\"=\"z\"\n"),
+                    "C:\\Games\\ANNO 1503"},
+        RegistryRow{"WindowsLineEnds",
+                    WithCrLf(SystemReg("win64", kWowKey + std::string(kGameValue))),
+                    "C:\\Games\\ANNO 1503"},
+        RegistryRow{"IndentedKeyLine", SystemReg("win64", "  " + std::string(kWowKey) + kGameValue),
+                    "C:\\Games\\ANNO 1503"},
+        RegistryRow{"LastKeyWithoutLineEnd",
+                    SystemReg("win64", kWowKey + std::string("\"GAMEPATH\"=\"C:\\\\G\"")), "C:\\G"},
+        RegistryRow{"KeyWrittenTwiceKeepsTheLaterValue",
+                    SystemReg("win64", kWowKey + std::string("\"GAMEPATH\"=\"C:\\\\Old\"\n\n") +
+                                           "[Software\\\\Other] 1\n\"GAMEPATH\"=\"C:\\\\No\"\n\n" +
+                                           kWowKey + "\"GAMEPATH\"=\"C:\\\\New\"\n"),
+                    "C:\\New"},
+        RegistryRow{"TheKeyOnlyInAValue",
+                    SystemReg("win64",
+                              "[Software\\\\Notes] 1\n\"Text\"=\"see [Software\\\\"
+                              "Wow6432Node\\\\Max-Design\\\\ANNO1503]\"\n" +
+                                  std::string(kGameValue)),
+                    ""},
+        RegistryRow{"ALongerNameIsAnotherKey",
+                    SystemReg("win64", "[Software\\\\Wow6432Node\\\\Max-Design\\\\XANNO1503] 1\n" +
+                                           std::string(kGameValue)),
+                    ""},
+        RegistryRow{"The32BitKeyHidesThe64BitOne",
+                    SystemReg("win64", "[Software\\\\Max-Design\\\\ANNO1503] 1\n" +
+                                           std::string(kGameValue) + "\n" + kWowKey +
+                                           "\"VERSION\"=\"1.04\"\n"),
+                    ""},
+        RegistryRow{"NoKeys", SystemReg("win64", ""), ""},
+        RegistryRow{"NotARegistryFile", std::string(kWowKey) + kGameValue, ""}),
     test::RowName());
 
 // The registry files of a real prefix, after `wine reg add` of the game's values in the
