@@ -16,12 +16,16 @@ class WinePrefix {
   // A value in the game's key: name and text.
   using Values = std::map<std::string, std::string>;
 
-  // Makes the prefix in `folder`, a name inside `dir` ("\" separates sub-folders).
+  // Makes the prefix in `folder`, a name inside `dir` ("\" separates sub-folders), or takes
+  // the one made there before.
   explicit WinePrefix(const TempDir& dir, std::string folder = "prefix")
       : Dir_(dir), Folder_(std::move(folder)) {
     dir.MakeFolder(Folder_ + "\\drive_c");
     dir.MakeFolder(Folder_ + "\\dosdevices");
-    std::filesystem::create_directory_symlink("../drive_c", Root() / "dosdevices" / "c:");
+    const std::filesystem::path driveC = Root() / "dosdevices" / "c:";
+    if (!std::filesystem::is_symlink(driveC)) {  // a prefix made again keeps its drive
+      std::filesystem::create_directory_symlink("../drive_c", driveC);
+    }
   }
 
   std::filesystem::path Root() const { return Dir_.Native(Folder_); }

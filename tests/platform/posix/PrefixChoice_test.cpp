@@ -6,17 +6,16 @@
 
 #include <ctime>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/posix/SyntheticHome.h"
 #include "support/MemoryServices.h"
 #include "support/RowName.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
-#include "support/WinePrefix.h"
 
 namespace corvanta::platform::posix {
 namespace {
@@ -25,7 +24,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kApp = "Corvanta";
 constexpr const char* kSection = "Settings";
-const GameKey kGame{"Software\\Max-Design\\ANNO1503", "GAMEPATH"};
 
 // The prefixes below the home, by the launcher that keeps them there, and two that are none.
 constexpr const char* kLutris = "Games/anno";
@@ -39,31 +37,23 @@ constexpr const char* kElsewhere = "/elsewhere/prefix";
 class PrefixChoiceTest : public ::testing::Test {
  protected:
   void Make(const char* path, bool withGame) {
-    const test::WinePrefix& prefix = Prefixes_.try_emplace(path, Dir, Name(path)).first->second;
     if (withGame) {
-      prefix.WriteRegistry({{"GAMEPATH", "C:\\Games\\ANNO 1503"}}, {});
+      Home_.Game(path);
     } else {
-      prefix.WriteRegistry({}, {});
+      Home_.NoGame(path);
     }
   }
-  std::string Home() const { return Dir.Native("home").string(); }
   // A path below the home as the program sees it; an absolute one as it is.
   std::string Folder(const std::string& path) const {
-    return path.starts_with("/") ? path : Home() + "/" + path;
-  }
-  static std::string Name(std::string path) {
-    for (char& c : path) {
-      if (c == '/') c = '\\';
-    }
-    return "home\\" + path;
+    return path.starts_with("/") ? path : Home_.Root() + "/" + path;
   }
 
   test::TempDir Dir;
   test::MemorySettings Settings;
-  PrefixContext Context{Settings, kApp, kSection, Dir.Native("home").string(), kGame};
+  PrefixContext Context{Settings, kApp, kSection, Dir.Native("home").string(), test::kGameKey};
 
  private:
-  std::map<std::string, test::WinePrefix> Prefixes_;
+  test::Home Home_{Dir};
 };
 
 struct DecisionRow {

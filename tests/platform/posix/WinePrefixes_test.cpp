@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/posix/SyntheticHome.h"
 #include "platform/posix/WineRegistry.h"
 #include "setup/modRegSubs.h"
 #include "support/RowName.h"
@@ -23,80 +24,15 @@ namespace corvanta::platform::posix {
 namespace {
 
 namespace fs = std::filesystem;
-
-const GameKey kGame{"Software\\Max-Design\\ANNO1503", "GAMEPATH"};
-constexpr const char* kGameFolder = "C:\\Games\\ANNO 1503";
+using test::Home;
+using test::kGameFolder;
+const GameKey& kGame = test::kGameKey;
 
 // A registry file of a prefix with the given architecture and key sections.
 std::string SystemReg(const std::string& arch, const std::string& sections) {
   return "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=" + arch +
          "\n\n[Software\\\\Wine] 1700000000\n\"Version\"=\"win10\"\n\n" + sections;
 }
-
-// A home folder inside a test's temporary folder. Paths are relative to it with "/" between
-// folders; "$HOME" in a file's text or a link's target stands for the home's own path.
-class Home {
- public:
-  explicit Home(const test::TempDir& dir) : Dir_(dir) { dir.MakeFolder("home"); }
-  Home(const Home&) = delete;
-  Home& operator=(const Home&) = delete;
-  ~Home() {
-    for (const auto& path : Locked_) {  // let the temporary folder be removed
-      fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
-    }
-  }
-
-  std::string Root() const { return Dir_.Native("home").string(); }
-  fs::path Native(const std::string& path) const { return Dir_.Native(Name(path)); }
-
-  // A prefix whose registry holds the game, and one whose registry does not.
-  void Game(const std::string& path) const {
-    test::WinePrefix(Dir_, Name(path)).WriteRegistry({{"GAMEPATH", kGameFolder}}, {});
-  }
-  void NoGame(const std::string& path) const {
-    test::WinePrefix(Dir_, Name(path)).WriteRegistry({}, {});
-  }
-  // A prefix with this system.reg.
-  void Registry(const std::string& path, const std::string& systemReg) const {
-    test::WinePrefix(Dir_, Name(path)).WriteRegistry({}, {});
-    File(path + "/system.reg", systemReg);
-  }
-  void File(const std::string& path, const std::string& text) const {
-    Dir_.WriteFile(Name(path), Expand(text));
-  }
-  void Folder(const std::string& path) const { Dir_.MakeFolder(Name(path)); }
-  void Link(const std::string& path, const std::string& target) const {
-    fs::create_directories(Native(path).parent_path());
-    fs::create_symlink(Expand(target), Native(path));
-  }
-  void Fifo(const std::string& path) const {
-    fs::create_directories(Native(path).parent_path());
-    ASSERT_EQ(mkfifo(Native(path).c_str(), 0600), 0) << path;
-  }
-  // No one but root may list or enter it from now on.
-  void Lock(const std::string& path) {
-    fs::permissions(Native(path), fs::perms::none);
-    Locked_.push_back(Native(path));
-  }
-
- private:
-  static std::string Name(std::string path) {
-    for (char& c : path) {
-      if (c == '/') c = '\\';
-    }
-    return "home\\" + path;
-  }
-  std::string Expand(std::string text) const {
-    for (std::size_t at = text.find("$HOME"); at != std::string::npos;
-         at = text.find("$HOME", at)) {
-      text.replace(at, 5, Root());
-    }
-    return text;
-  }
-
-  const test::TempDir& Dir_;
-  std::vector<fs::path> Locked_;
-};
 
 using Found = std::vector<std::pair<Launcher, std::string>>;  // folders relative to the home
 
