@@ -24,9 +24,11 @@
 
 #include "BenchData.h"
 #include "ExactFirstFiles.h"
+#include "PrefixHome.h"
 #include "discovery/Scan.h"
 #include "discovery/modBasis.h"
 #include "platform/FileSystem.h"
+#include "platform/posix/WinePrefixes.h"
 #include "savegame/LimitsRecord.h"
 #include "savegame/modCorvanta.h"
 #include "support/FaultyFileSystem.h"
@@ -302,6 +304,45 @@ void BM_SaveUnchanged(benchmark::State& state) {
       (before.tv_sec != after.tv_sec || before.tv_nsec != after.tv_nsec) ? 1 : 0;
 }
 
+// --- Finding the game's Wine prefix in a home of 50 -------------------------------------------
+
+corvanta::bench::PrefixHome gHome;
+
+void BM_FindPrefixes(benchmark::State& state) {
+  const corvanta::platform::posix::GameKey game{corvanta::window::kGameKey, "GAMEPATH"};
+  for (auto _ : state) {
+    const auto found = corvanta::platform::posix::PrefixesWithGame(gHome.Home, game);
+    if (found.size() != corvanta::bench::kHomePrefixesWithGame) {
+      state.SkipWithError("the search did not find the prefixes that hold the game");
+      break;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+}
+
+// Read every candidate's system.reg once through one reused buffer: what any search that asks
+// each prefix's registry must do at least.
+void BM_FindPrefixesFloor(benchmark::State& state) {
+  std::vector<char> buffer(kChunk);
+  for (auto _ : state) {
+    std::size_t bytes = 0;
+    int files = 0;
+    for (const auto& prefix : gHome.Prefixes) {
+      const int fd = open((prefix / "system.reg").c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      ssize_t n = 0;
+      while ((n = read(fd, buffer.data(), buffer.size())) > 0) bytes += static_cast<std::size_t>(n);
+      close(fd);
+      ++files;
+    }
+    if (files != corvanta::bench::kHomePrefixes) {
+      state.SkipWithError("the floor did not read every registry");
+      break;
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+
 BENCHMARK(BM_ReadLimits)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFloor)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Grep)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -312,6 +353,8 @@ BENCHMARK(BM_SortAndFill)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProfileClick)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveChanged)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveUnchanged)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindPrefixes)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindPrefixesFloor)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // --- Peak memory -----------------------------------------------------------------------------
 
@@ -467,6 +510,12 @@ void PrintRatios(const RatioReporter& r, long peakKb, bool exactPeak, const doub
   Row("SaveLimits changed: writes per save", r.Counter("BM_SaveChanged", "writes"), "",
       "1 (14 bytes)", std::nullopt);
   Row("SaveLimits changed / unchanged", Ratio(changed, unchanged), "x", "", std::nullopt);
+  const auto prefixes = r.Time("BM_FindPrefixes");
+  const auto prefixFloor = r.Time("BM_FindPrefixesFloor");
+  Row("Wine prefix search, home of 50 prefixes", ms(prefixes), " ms", "< 100 ms",
+      prefixes && *prefixes < 0.1);
+  Row("  floor (read every system.reg once)", ms(prefixFloor), " ms", "", std::nullopt);
+  Row("  search / floor", Ratio(prefixes, prefixFloor), "x", "", std::nullopt);
 }
 
 }  // namespace
@@ -494,6 +543,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!corvanta::bench::PrepareCacheStates(gData, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  if (!corvanta::bench::PreparePrefixHome(dataRoot, gHome, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }

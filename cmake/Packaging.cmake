@@ -50,7 +50,7 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION games)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  # The Qt 6 and C++ runtime packages, as dpkg-shlibdeps finds them from the program.
+  # The Qt 6, yaml-cpp and C++ runtime packages, as dpkg-shlibdeps finds them from the program.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS wine)
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

@@ -10,7 +10,7 @@
 namespace corvanta::platform {
 
 // Windows: the system registry (HKLM in the 32-bit view the game uses). Linux: the registry
-// files of the Wine prefix in $WINEPREFIX, else ~/.wine, read once when this is called.
+// files of the Wine prefix in use (posix::WinePrefix()), read once when this is called.
 std::unique_ptr<IRegistry> NativeRegistry();
 
 // Windows: ShellExecuteEx. Linux: xdg-open for documents and addresses, posix_spawnp for

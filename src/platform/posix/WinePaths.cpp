@@ -60,9 +60,19 @@ bool IsDriveLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+std::string& PrefixInUse() {
+  static std::string prefix;
+  return prefix;
+}
+
 }  // namespace
 
+void UseWinePrefix(std::string prefix) {
+  PrefixInUse() = std::move(prefix);
+}
+
 std::string WinePrefix() {
+  if (!PrefixInUse().empty()) return PrefixInUse();
   const char* prefix = std::getenv("WINEPREFIX");
   if (prefix != nullptr && *prefix != '\0') return prefix;
   const char* home = std::getenv("HOME");

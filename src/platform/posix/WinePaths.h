@@ -8,9 +8,14 @@
 
 namespace corvanta::platform::posix {
 
-// The Wine prefix whose drives and registry the program sees: $WINEPREFIX when set and not
-// empty, else ~/.wine. The folder need not exist.
+// The Wine prefix whose drives and registry the program sees: the one given to UseWinePrefix,
+// else $WINEPREFIX when set and not empty, else ~/.wine. The folder need not exist.
 std::string WinePrefix();
+
+// Makes `prefix` the one WinePrefix() answers for the rest of the process, whatever the
+// environment says; empty text goes back to the environment. The program's start sets it once,
+// before the first path is mapped or the registry is read.
+void UseWinePrefix(std::string prefix);
 
 // Maps a Windows path to a native one: "X:\..." through the prefix's dosdevices/x: link, any
 // other path as a Unix path with "\" read as "/"; empty components (doubled separators) are

@@ -1,0 +1,126 @@
+#include "PrefixHome.h"
+
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+
+namespace corvanta::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kLayoutVersion = "corvanta prefix home 1";
+// A fresh 64-bit prefix's system.reg holds about 9300 keys in 1.7 MB.
+constexpr int kFillerKeys = 9300;
+
+// Keys in Wine's form, sorted as Wine writes them; the game's key, where present, comes
+// after Software\Microsoft and before Software\Wow6432Node\Microsoft, as in a real file.
+std::string SystemReg(bool withGame) {
+  std::string text =
+      "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=win64\n\n";
+  char key[512];
+  for (int i = 0; i < kFillerKeys; ++i) {
+    std::snprintf(key, sizeof key,
+                  "[Software\\\\Classes\\\\CLSID\\\\{%08X-0000-0000-C000-%012d}] 1700000000\n"
+                  "#time=1da0b0c0d0e0f00\n@=\"Filler object %d\"\n\"ThreadingModel\"=\"Both\"\n"
+                  "\"InprocServer32\"=str(2):\"%%SystemRoot%%\\\\system32\\\\f%d.dll\"\n\n",
+                  i, i, i, i);
+    text += key;
+    if (withGame && i == kFillerKeys * 9 / 10) {
+      text +=
+          "[Software\\\\Wow6432Node\\\\Max-Design\\\\ANNO1503] 1700000000\n"
+          "#time=1da0b0c0d0e0f00\n\"GAMEPATH\"=\"C:\\\\Games\\\\ANNO 1503\"\n"
+          "\"LANGUAGE\"=\"Deutsch\"\n\"VERSION\"=\"1.04\"\n\n";
+    }
+  }
+  return text;
+}
+
+bool WriteText(const fs::path& path, const std::string& text) {
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  return out.good();
+}
+
+// Where the 50 prefixes lie below the home, with the launchers' lists that name some of them.
+std::vector<std::string> PrefixPlaces() {
+  std::vector<std::string> places = {".wine"};
+  for (int i = 0; i < 4; ++i) places.push_back("Games/lutris-" + std::to_string(i));
+  for (int i = 0; i < 4; ++i) places.push_back("Wine/yaml-" + std::to_string(i));
+  for (int i = 0; i < 14; ++i) {
+    places.push_back(".local/share/Steam/steamapps/compatdata/" + std::to_string(1000 + i) +
+                     "/pfx");
+  }
+  for (int i = 0; i < 13; ++i) {
+    places.push_back("SteamLibrary/steamapps/compatdata/" + std::to_string(2000 + i) + "/pfx");
+  }
+  for (int i = 0; i < 6; ++i)
+    places.push_back(".local/share/bottles/bottles/b" + std::to_string(i));
+  for (int i = 0; i < 4; ++i) {
+    places.push_back("Games/Heroic/Prefixes/default/h" + std::to_string(i));
+  }
+  for (int i = 0; i < 2; ++i) places.push_back(".PlayOnLinux/wineprefix/p" + std::to_string(i));
+  for (int i = 0; i < 2; ++i) places.push_back(".cxoffice/c" + std::to_string(i));
+  return places;
+}
+
+}  // namespace
+
+bool PreparePrefixHome(const fs::path& root, PrefixHome& home, std::string& error) {
+  std::error_code ec;
+  const fs::path folder = fs::absolute(root / "prefix-home", ec);  // the lists name it whole
+  home.Home = folder.string();
+  home.Prefixes.clear();
+  const std::vector<std::string> places = PrefixPlaces();
+  for (const auto& place : places) home.Prefixes.push_back(folder / place);
+  if (home.Prefixes.size() != static_cast<std::size_t>(kHomePrefixes)) {
+    error = "the synthetic home does not hold 50 prefixes";
+    return false;
+  }
+
+  const fs::path stamp = folder / "layout";
+  {
+    std::ifstream in(stamp);
+    std::string version;
+    if (std::getline(in, version) && version == kLayoutVersion) return true;
+  }
+  fs::remove_all(folder, ec);
+  const std::string plain = SystemReg(false);
+  const std::string game = SystemReg(true);
+  const std::string user =
+      "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n\n"
+      "#arch=win64\n\n[Software\\\\Wine] 1700000000\n\"Version\"=\"win10\"\n";
+  for (std::size_t i = 0; i < home.Prefixes.size(); ++i) {
+    const fs::path& prefix = home.Prefixes[i];
+    // The game in one Steam prefix and one Bottles bottle, late in the order of the search.
+    const bool withGame =
+        places[i].find("compatdata/2005") != std::string::npos || places[i].ends_with("bottles/b3");
+    fs::create_directories(prefix / "dosdevices", ec);
+    fs::create_directories(prefix / "drive_c", ec);
+    if (ec || !WriteText(prefix / "system.reg", withGame ? game : plain) ||
+        !WriteText(prefix / "user.reg", user)) {
+      error = "cannot make the prefix " + prefix.string();
+      return false;
+    }
+  }
+  bool written = true;
+  for (int i = 0; i < 4; ++i) {
+    written &= WriteText(folder / (".config/lutris/games/yaml-" + std::to_string(i) + ".yml"),
+                         "game:\n  exe: drive_c/game.exe\n  prefix: " +
+                             (folder / ("Wine/yaml-" + std::to_string(i))).string() +
+                             "\nwine:\n  version: lutris-7.2\n");
+  }
+  written &= WriteText(folder / ".local/share/Steam/steamapps/libraryfolders.vdf",
+                       "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + home.Home +
+                           "/.local/share/Steam\"\n\t}\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" +
+                           home.Home + "/SteamLibrary\"\n\t}\n}\n");
+  if (!written || !WriteText(stamp, std::string(kLayoutVersion) + "\n")) {
+    error = "cannot write the launchers' lists below " + folder.string();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace corvanta::bench

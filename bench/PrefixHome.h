@@ -1,0 +1,24 @@
+// A home folder as a player with many games keeps it: 50 Wine prefixes spread over the places
+// of every launcher (Steam with a second library), each with a system.reg of the size Wine
+// leaves in a fresh prefix, two of them holding the game. Made once below the data folder and
+// reused while its layout version matches.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace corvanta::bench {
+
+inline constexpr int kHomePrefixes = 50;
+inline constexpr int kHomePrefixesWithGame = 2;
+
+struct PrefixHome {
+  std::string Home;
+  std::vector<std::filesystem::path> Prefixes;  // every candidate, for the floor
+};
+
+// Makes (or finds) the home below `root`; false with a reason when it cannot be made.
+bool PreparePrefixHome(const std::filesystem::path& root, PrefixHome& home, std::string& error);
+
+}  // namespace corvanta::bench

@@ -1,0 +1,21 @@
+// Steam's list of library folders as any text: read without harm however deep or broken it is.
+// Properties: every folder listed is non-empty; the list of a text cut anywhere is no longer
+// than the whole text's, since a cut can end pairs but never make one.
+#include <cstdint>
+#include <string_view>
+
+#include "FuzzCheck.h"
+#include "platform/posix/Vdf.h"
+
+using corvanta::platform::posix::SteamLibraryFolders;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text = corvanta::fuzz::Text(data, size);
+  const auto folders = SteamLibraryFolders(text);
+  for (const auto& folder : folders) FUZZ_CHECK(!folder.empty());
+  if (size > 0) {
+    const std::size_t cut = size * data[0] / 256;
+    FUZZ_CHECK(SteamLibraryFolders(text.substr(0, cut)).size() <= folders.size());
+  }
+  return 0;
+}
