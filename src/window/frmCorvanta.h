@@ -66,8 +66,8 @@ class frmCorvanta final : public IWindowEvents {
   void SelectListItem(ControlId list, int index);
   // The two limit labels, and with `fields` the two edit fields, from a record.
   void ShowLimits(const savegame::LimitsRecord& record, bool fields);
-  // Both labels say why no limits are shown; the fields are emptied and hold no value until
-  // the player types into them.
+  // Both labels say why no limits are shown; the fields are emptied and count as no number for
+  // as long as they stay empty.
   void ShowNoLimits(const char* why);
   // What the reads of the shown savegame call back: pending events run once it is read and
   // every so often while a large one is.
