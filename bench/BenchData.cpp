@@ -10,6 +10,7 @@
 #include <fstream>
 #include <random>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "support/SaveGameBytes.h"
@@ -19,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kLayoutVersion = "corvanta bench data 3";
+constexpr const char* kLayoutVersion = "corvanta bench data 4";
 
 bool WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -34,13 +35,29 @@ std::string ProgramPath(const fs::path& native) {
 
 // Random filler (every byte value equally likely, so the tag's first letter is met every 256
 // bytes on average) from a fixed seed, so every run measures the same bytes.
-std::vector<std::uint8_t> BigSaveGame() {
+std::vector<std::uint8_t> BigSaveGame(std::uint64_t size = kBigSize,
+                                      std::uint64_t tagAt = kBigTagAt) {
   return test::SaveGameBytes({.Name = "Big Game",
                               .Ships = kBigShips,
                               .Soldiers = kBigSoldiers,
-                              .Size = kBigSize,
-                              .TagAt = kBigTagAt,
+                              .Size = size,
+                              .TagAt = tagAt,
                               .RandomFiller = 1});
+}
+
+// The header of a savegame, a hole up to the record near the end, the record, a hole again.
+bool WriteSparseSaveGame(const fs::path& path) {
+  const auto header = test::SaveGameBytes({.Name = "Huge Game", .Size = 1024, .TagAt = {}});
+  const auto withRecord = BigSaveGame(2048, 1024);
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const std::size_t record = 6 + 14;
+  const bool ok =
+      ftruncate(fd, static_cast<off_t>(kHugeSize)) == 0 &&
+      pwrite(fd, header.data(), header.size(), 0) == static_cast<ssize_t>(header.size()) &&
+      pwrite(fd, withRecord.data() + 1024, record, static_cast<off_t>(kHugeTagAt)) ==
+          static_cast<ssize_t>(record);
+  return close(fd) == 0 && ok;
 }
 
 }  // namespace
@@ -54,6 +71,9 @@ bool PrepareBenchData(const fs::path& root, BenchData& data, std::string& error)
   data.BigSave[kWritten] = ProgramPath(root) + "\\big.sav";
   data.BigSave[kReadBack] = ProgramPath(root) + "\\big-read-back.sav";
   data.SaveTarget = ProgramPath(root) + "\\save.sav";
+  data.EarlyBig = ProgramPath(root) + "\\early-big.sav";
+  data.EarlySmall = ProgramPath(root) + "\\early-small.sav";
+  data.HugeSparse = ProgramPath(root) + "\\huge-sparse.sav";
   data.GameFolder = ProgramPath(root) + "\\Game";
   data.ProfileFolder = data.GameFolder + "\\SaveGame\\" + kProfileName + "\\";
 
@@ -71,8 +91,8 @@ bool PrepareBenchData(const fs::path& root, BenchData& data, std::string& error)
     error = "cannot create " + profile.string() + ": " + ec.message();
     return false;
   }
-  if (!WriteFile(data.SaveTargetNative, BigSaveGame()) || !WriteFile(profile / "user.dat", {})) {
-    error = "cannot write the 64 MiB savegames below " + root.string();
+  if (!WriteFile(profile / "user.dat", {}) || !WriteSparseSaveGame(root / "huge-sparse.sav")) {
+    error = "cannot write the profile or the sparse savegame below " + root.string();
     return false;
   }
   std::mt19937_64 names(7);  // fixed seed: the same names and records on every machine
@@ -104,10 +124,17 @@ bool PrepareBenchData(const fs::path& root, BenchData& data, std::string& error)
 
 bool PrepareCacheStates(const BenchData& data, std::string& error) {
   const auto big = BigSaveGame();
-  // The save target too is freshly written, so the save figures do not depend on its history.
-  for (const fs::path& file :
-       {data.BigSaveNative[kWritten], data.BigSaveNative[kReadBack], data.SaveTargetNative}) {
-    if (!WriteFile(file, big)) {
+  // The save target too is freshly written, so the save figures do not depend on its history,
+  // and the two savegames with an early record, so that both are in the same state.
+  const fs::path root = data.BigSaveNative[kWritten].parent_path();
+  const std::pair<fs::path, std::vector<std::uint8_t>> files[] = {
+      {data.BigSaveNative[kWritten], big},
+      {data.BigSaveNative[kReadBack], big},
+      {data.SaveTargetNative, big},
+      {root / "early-big.sav", BigSaveGame(kBigSize, kEarlyTagAt)},
+      {root / "early-small.sav", BigSaveGame(kSmallSize, kEarlyTagAt)}};
+  for (const auto& [file, bytes] : files) {
+    if (!WriteFile(file, bytes)) {
       error = "cannot write " + file.string();
       return false;
     }

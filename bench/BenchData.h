@@ -1,11 +1,12 @@
 // The files the benchmarks work on, made once below a data folder and reused while their
 // layout version matches: a 64 MiB savegame with its record in the last MiB (and a copy that
-// the save benchmarks write to), and a profile of 1025 savegames of 1 MiB each.
+// the save benchmarks write to), a 64 MiB and a 1 MiB savegame with their records in the first
+// MiB, a sparse 3 GiB savegame with its record at the end, and a profile of 1025 savegames of
+// 1 MiB each.
 //
-// How fast a file maps depends on how the page cache holds it: a file just written sits in
-// large folios that map 2 MiB at a time, one read back from disk mostly in 4 KiB pages, each
-// of which costs a fault of its own (on this VM, several microseconds). So the 64 MiB savegame
-// is measured in both states, as two files put into them at every start.
+// How fast a file reads can depend on how the page cache holds it: a file just written sits
+// in large folios, one read back from disk mostly in 4 KiB pages. So the 64 MiB savegame is
+// measured in both states, as two files put into them at every start.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,10 @@ namespace corvanta::bench {
 
 inline constexpr std::uint64_t kBigSize = 64ull << 20;
 inline constexpr std::uint64_t kBigTagAt = kBigSize - (512u << 10);  // inside the last MiB
+inline constexpr std::uint64_t kEarlyTagAt = 512u << 10;             // inside the first MiB
+inline constexpr std::uint64_t kSmallSize = 1ull << 20;
+inline constexpr std::uint64_t kHugeSize = 3ull << 30;
+inline constexpr std::uint64_t kHugeTagAt = kHugeSize - (512u << 10);
 inline constexpr int kProfileSaveGames = 1025;
 inline constexpr std::uint64_t kProfileFileSize = 1u << 20;
 inline constexpr const char* kProfileName = "Bench";
@@ -31,6 +36,10 @@ struct BenchData {
   std::filesystem::path BigSaveNative[2];
   std::string SaveTarget;  // a copy of BigSave that the save benchmarks change
   std::filesystem::path SaveTargetNative;
+  // The record in the first MiB: of a 64 MiB and of a 1 MiB savegame.
+  std::string EarlyBig;
+  std::string EarlySmall;
+  std::string HugeSparse;     // 3 GiB, all but its header and record a hole
   std::string GameFolder;     // installation folder; its SaveGame\Bench is the profile
   std::string ProfileFolder;  // ends in a backslash
   std::filesystem::path ProfileNative;

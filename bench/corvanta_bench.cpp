@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -53,21 +54,32 @@ BenchData gData;
 
 // --- Reading the limits of a 64 MiB savegame --------------------------------------------------
 
-// The argument of the 64 MiB benchmarks is the CacheState of the file they read.
-void BM_ReadLimits(benchmark::State& state) {
+// ReadLimits of `path`, which must find the record at `recordAt`; the bytes it had to read.
+void ReadLimitsOf(benchmark::State& state, const std::string& path, std::uint64_t recordAt,
+                  std::uint64_t bytes) {
   auto& files = corvanta::platform::NativeFileSystem();
-  const std::string path = gData.BigSave[state.range(0)];
   for (auto _ : state) {
     const sg::ReadResult result = sg::ReadLimits(files, path);
-    if (result.Outcome != sg::ReadOutcome::Found ||
-        result.Offset != corvanta::bench::kBigTagAt + kTag.size()) {
+    if (result.Outcome != sg::ReadOutcome::Found || result.Offset != recordAt) {
       state.SkipWithError("ReadLimits did not find the record where it lies");
       break;
     }
     benchmark::DoNotOptimize(result);
   }
-  state.SetBytesProcessed(
-      static_cast<std::int64_t>(state.iterations() * corvanta::bench::kBigSize));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+// The argument of the 64 MiB benchmarks is the CacheState of the file they read.
+void BM_ReadLimits(benchmark::State& state) {
+  ReadLimitsOf(state, gData.BigSave[state.range(0)], corvanta::bench::kBigTagAt + kTag.size(),
+               corvanta::bench::kBigSize);
+}
+
+// A record in the first MiB, of a 1 MiB savegame (argument 0) and of a 64 MiB one (1): the
+// read stops there, so both cost the same.
+void BM_ReadLimitsEarly(benchmark::State& state) {
+  ReadLimitsOf(state, state.range(0) == 0 ? gData.EarlySmall : gData.EarlyBig,
+               corvanta::bench::kEarlyTagAt + kTag.size(), kChunk);
 }
 
 // Offset of the first tag, reading the file once through one reused buffer. The last five bytes
@@ -107,6 +119,26 @@ void BM_ReadFloor(benchmark::State& state) {
       break;
     }
     benchmark::DoNotOptimize(at);
+  }
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * corvanta::bench::kBigSize));
+}
+
+// Reading alone, through the same buffer and without any search: what the search costs on top
+// shows beside it.
+void BM_ReadAlone(benchmark::State& state) {
+  std::vector<char> buffer(kChunk);
+  const std::string path = gData.BigSaveNative[state.range(0)].string();
+  for (auto _ : state) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::uint64_t total = 0;
+    for (ssize_t n; fd >= 0 && (n = read(fd, buffer.data(), kChunk)) > 0;) total += n;
+    if (fd >= 0) close(fd);
+    if (total != corvanta::bench::kBigSize) {
+      state.SkipWithError("the file was not read whole");
+      break;
+    }
+    benchmark::DoNotOptimize(buffer.data());
   }
   state.SetBytesProcessed(
       static_cast<std::int64_t>(state.iterations() * corvanta::bench::kBigSize));
@@ -344,7 +376,9 @@ void BM_FindPrefixesFloor(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ReadLimits)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLimitsEarly)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadFloor)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAlone)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Grep)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetSaveGames)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanFloor)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -368,9 +402,15 @@ long StatusKb(const char* key) {
   return -1;
 }
 
-// Growth of the resident set over the process's size before one ReadLimits of the big file:
-// VmHWM after resetting it, else the growth of ru_maxrss (measured before anything large ran).
-long ReadLimitsPeakKb(const std::string& path, bool& exact) {
+// Peak memory growth of one ReadLimits, and how long that read took.
+struct Peak {
+  long Kb = -1;  // negative: the read did not find the record
+  double Seconds = 0;
+};
+
+// Growth of the resident set over the process's size before one ReadLimits of `path`: VmHWM
+// after resetting it, else the growth of ru_maxrss.
+Peak ReadLimitsPeak(const std::string& path, bool& exact) {
   const long before = StatusKb("VmRSS");
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -378,10 +418,53 @@ long ReadLimitsPeakKb(const std::string& path, bool& exact) {
   std::ofstream reset("/proc/self/clear_refs");
   reset << "5" << std::flush;
   exact = reset.good();
-  sg::ReadLimits(corvanta::platform::NativeFileSystem(), path);
-  if (exact) return StatusKb("VmHWM") - before;
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss - maxBefore;
+  const auto start = std::chrono::steady_clock::now();
+  const sg::ReadResult result = sg::ReadLimits(corvanta::platform::NativeFileSystem(), path);
+  Peak peak;
+  peak.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (result.Outcome != sg::ReadOutcome::Found) return peak;
+  if (exact) {
+    peak.Kb = StatusKb("VmHWM") - before;
+  } else {
+    getrusage(RUSAGE_SELF, &usage);
+    peak.Kb = usage.ru_maxrss - maxBefore;
+  }
+  return peak;
+}
+
+constexpr std::string_view kPeakOf = "--peak-of=";
+
+// The same in a process of its own (this program started anew with --peak-of=<path>, which
+// prints "<kb> <exact> <seconds>"), so that no memory an earlier read freed is used again.
+Peak ReadLimitsPeakApart(const std::string& path, bool& exact) {
+  Peak peak;
+  int out[2];
+  if (pipe(out) != 0) return peak;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::string args[] = {"corvanta_bench", std::string(kPeakOf) + path};
+  char* argv[] = {args[0].data(), args[1].data(), nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string text;
+  char chunk[256];
+  for (ssize_t n; (n = read(out[0], chunk, sizeof chunk)) > 0;) text.append(chunk, n);
+  close(out[0]);
+  int status = 0;
+  if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    return peak;
+  }
+  int exactFlag = 0;
+  if (std::sscanf(text.c_str(), "%ld %d %lf", &peak.Kb, &exactFlag, &peak.Seconds) != 3) {
+    return Peak{};
+  }
+  exact = exactFlag != 0;
+  return peak;
 }
 
 // --- Ratios ----------------------------------------------------------------------------------
@@ -441,16 +524,18 @@ std::optional<double> Ratio(std::optional<double> a, std::optional<double> b) {
   return *a / *b;
 }
 
-void PrintRatios(const RatioReporter& r, long peakKb, bool exactPeak, const double folios[2]) {
+void PrintRatios(const RatioReporter& r, Peak big, Peak huge, bool exactPeak,
+                 const double folios[2]) {
   const auto ms = [](std::optional<double> s) {
     return s ? std::optional<double>(*s * 1e3) : std::nullopt;
   };
   const char* states[2] = {"as written", "read back"};
-  std::optional<double> readLimits[2], readFloor[2], grep[2];
+  std::optional<double> readLimits[2], readFloor[2], readAlone[2], grep[2];
   for (int i = 0; i < 2; ++i) {
     const std::string arg = "/" + std::to_string(i);
     readLimits[i] = r.Time("BM_ReadLimits" + arg);
     readFloor[i] = r.Time("BM_ReadFloor" + arg);
+    readAlone[i] = r.Time("BM_ReadAlone" + arg);
     grep[i] = r.Time("BM_Grep" + arg);
   }
   const auto scan = r.Time("BM_GetSaveGames");
@@ -460,9 +545,12 @@ void PrintRatios(const RatioReporter& r, long peakKb, bool exactPeak, const doub
   const auto exactFirst = r.Time("BM_GetSaveGamesExactFirst");
   const auto changed = r.Time("BM_SaveChanged");
   const auto unchanged = r.Time("BM_SaveUnchanged");
+  const auto earlySmall = r.Time("BM_ReadLimitsEarly/0");
+  const auto earlyBig = r.Time("BM_ReadLimitsEarly/1");
 
-  const double sizeMiB = static_cast<double>(corvanta::bench::kBigSize) / (1 << 20);
-  const double peakMiB = static_cast<double>(peakKb) / 1024;
+  const auto mib = [](const Peak& peak) {
+    return peak.Kb < 0 ? std::nullopt : std::optional(static_cast<double>(peak.Kb) / 1024);
+  };
   char what[96];
   std::printf("\nMedians of the repetitions, wall time per operation:\n");
   for (int i = 0; i < 2; ++i) {
@@ -471,8 +559,14 @@ void PrintRatios(const RatioReporter& r, long peakKb, bool exactPeak, const doub
     std::printf("%s\n", what);
     Row("  ReadLimits", ms(readLimits[i]), " ms", "", std::nullopt);
     Row("  page-cache floor (1 MiB reads + memmem)", ms(readFloor[i]), " ms", "", std::nullopt);
+    Row("  reading alone (1 MiB reads, no search)", ms(readAlone[i]), " ms", "", std::nullopt);
     Row("  grep -c -F LIMITS", ms(grep[i]), " ms", "", std::nullopt);
   }
+  std::printf("Record in the first MiB:\n");
+  Row("  ReadLimits, 1 MiB savegame", ms(earlySmall), " ms", "", std::nullopt);
+  Row("  ReadLimits, 64 MiB savegame", ms(earlyBig), " ms", "", std::nullopt);
+  Row("ReadLimits once, sparse 3 GiB savegame (record at end)", huge.Seconds * 1e3, " ms", "",
+      std::nullopt);
   Row("GetSaveGames path, 1025 x 1 MiB", ms(scan), " ms", "", std::nullopt);
   Row("  floor (readdir; open, fstat, read 1 KiB, close)", ms(scanFloor), " ms", "", std::nullopt);
   Row("  sort + list fill", ms(sortFill), " ms", "", std::nullopt);
@@ -485,16 +579,21 @@ void PrintRatios(const RatioReporter& r, long peakKb, bool exactPeak, const doub
   for (int i = 0; i < 2; ++i) {
     const auto toFloor = Ratio(readLimits[i], readFloor[i]);
     std::snprintf(what, sizeof what, "ReadLimits / page-cache floor, %s", states[i]);
-    Row(what, toFloor, "x", "<= 1.25x", toFloor && *toFloor <= 1.25);
+    Row(what, toFloor, "x", "<= 1.1x", toFloor && *toFloor <= 1.1);
+    std::snprintf(what, sizeof what, "  ReadLimits / reading alone, %s", states[i]);
+    Row(what, Ratio(readLimits[i], readAlone[i]), "x", "", std::nullopt);
     const auto toGrep = Ratio(readLimits[i], grep[i]);
     std::snprintf(what, sizeof what, "ReadLimits / grep, %s", states[i]);
     Row(what, toGrep, "x", "< 1x", toGrep && *toGrep < 1.0);
   }
-  char peakTarget[32];
-  std::snprintf(peakTarget, sizeof peakTarget, "<= %.0f MiB", sizeMiB + 16);
-  Row(exactPeak ? "ReadLimits peak memory (VmHWM growth)"
-                : "ReadLimits peak memory (maxrss growth)",
-      peakMiB, " MiB", peakTarget, peakMiB <= sizeMiB + 16);
+  const char* growth = exactPeak ? "VmHWM" : "maxrss";
+  std::snprintf(what, sizeof what, "ReadLimits peak memory, 64 MiB savegame (%s)", growth);
+  Row(what, mib(big), " MiB", "<= 4 MiB", mib(big) && *mib(big) <= 4);
+  std::snprintf(what, sizeof what, "ReadLimits peak memory, sparse 3 GiB (%s)", growth);
+  Row(what, mib(huge), " MiB", "<= 4 MiB", mib(huge) && *mib(huge) <= 4);
+  const auto early = Ratio(earlyBig, earlySmall);
+  Row("ReadLimits, record in first MiB: 64 MiB / 1 MiB", early, "x", "about 1x (<= 1.2x)",
+      early && *early <= 1.2);
   const auto scanRatio = Ratio(scan, scanFloor);
   Row("GetSaveGames / floor", scanRatio, "x", "<= 1.5x", scanRatio && *scanRatio <= 1.5);
   const auto leanRatio = Ratio(exactFirst, scanFloor);
@@ -521,6 +620,12 @@ void PrintRatios(const RatioReporter& r, long peakKb, bool exactPeak, const doub
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]).rfind(kPeakOf, 0) == 0) {
+    bool exact = false;
+    const Peak peak = ReadLimitsPeak(std::string(argv[1] + kPeakOf.size()), exact);
+    std::printf("%ld %d %.6f\n", peak.Kb, exact ? 1 : 0, peak.Seconds);
+    return 0;
+  }
   fs::path dataRoot = "build/bench-data";
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
@@ -550,15 +655,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
+  // Of the two cache states of the 64 MiB savegame the larger growth counts.
   bool exactPeak = false;
-  const long peakKb = std::max(ReadLimitsPeakKb(gData.BigSave[0], exactPeak),
-                               ReadLimitsPeakKb(gData.BigSave[1], exactPeak));
+  const Peak written = ReadLimitsPeakApart(gData.BigSave[0], exactPeak);
+  const Peak readBack = ReadLimitsPeakApart(gData.BigSave[1], exactPeak);
+  const Peak big = written.Kb < 0                                ? written
+                   : readBack.Kb < 0 || readBack.Kb > written.Kb ? readBack
+                                                                 : written;
+  const Peak huge = ReadLimitsPeakApart(gData.HugeSparse, exactPeak);
   const double folios[2] = {corvanta::bench::LargeFolioShare(gData.BigSaveNative[0]),
                             corvanta::bench::LargeFolioShare(gData.BigSaveNative[1])};
 
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatios(reporter, peakKb, exactPeak, folios);
+  PrintRatios(reporter, big, huge, exactPeak, folios);
   benchmark::Shutdown();
   return 0;
 }

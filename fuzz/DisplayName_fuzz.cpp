@@ -37,11 +37,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(located.Terminated == (nul != std::string_view::npos));
     FUZZ_CHECK(located.End == (located.Terminated ? nul : window.size()));
   }
-  if (tag == std::string_view::npos || nameAt >= window.size() ||
-      window.find('\0', nameAt) == std::string_view::npos) {
-    // No tag, or no NUL ends the name inside the window: no name, and the search starts at 0.
+  if (tag == std::string_view::npos || nameAt >= window.size()) {
+    // No tag, or no room for a name: no name, and the search starts at 0.
     FUZZ_CHECK(name.empty());
     FUZZ_CHECK(start == 0);
+    return 0;
+  }
+  if (window.find('\0', nameAt) == std::string_view::npos) {
+    // No NUL ends the name inside the window: no name to show, but its bytes run to the
+    // window's end, and the search starts there.
+    FUZZ_CHECK(name.empty());
+    FUZZ_CHECK(start == window.size());
     return 0;
   }
   // The name is exactly what stands between the seven skipped bytes and the first NUL.

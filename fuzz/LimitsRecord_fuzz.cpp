@@ -1,7 +1,9 @@
 // Finding, reading and saving the limits record in arbitrary content. The first four input
-// bytes choose the two limits to save, the rest is the savegame. Properties: the record is the
-// first tag at or after the search start, plus 6; a read finds it exactly when 14 bytes follow;
-// a save touches no byte but the four of the limits and writes nothing when they are equal.
+// bytes choose the two limits to save, the fifth how many bytes each read after the header
+// takes (1 to 32, so that chunk boundaries fall everywhere behind it), the rest is the
+// savegame. Properties: the record is the first tag at or after the search start, plus 6; a
+// read in chunks finds it exactly when 14 bytes follow; a save touches no byte but the four of
+// the limits and writes nothing when they are equal.
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -16,7 +18,8 @@ namespace sg = corvanta::savegame;
 
 namespace {
 
-constexpr std::size_t kChoice = 4;
+constexpr std::size_t kChoice = 5;
+constexpr std::size_t kLargestChunk = 32;
 
 std::int32_t LimitFrom(std::uint8_t low, std::uint8_t high) {
   return static_cast<std::int32_t>((low | (high << 8)) % (sg::LimitsMax + 1));
@@ -32,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < kChoice) return 0;
   const std::int32_t ships = LimitFrom(data[0], data[1]);
   const std::int32_t soldiers = LimitFrom(data[2], data[3]);
+  const std::size_t chunk = 1 + data[4] % kLargestChunk;
   const std::vector<std::uint8_t> original(data + kChoice, data + size);
 
   const std::size_t start = sg::LimitsSearchStart(original);
@@ -48,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   corvanta::fuzz::MemoryFiles files(original);
   int loads = 0;
-  const sg::ReadResult read = sg::ReadLimits(files, "game.sav", [&] { ++loads; });
+  const sg::ReadOptions options{.OnLoaded = [&] { ++loads; }, .ChunkSize = chunk};
+  const sg::ReadResult read = sg::ReadLimits(files, "game.sav", options);
   FUZZ_CHECK(loads == 1);
   FUZZ_CHECK(files.OpenFiles == 0);
   FUZZ_CHECK(files.Writes == 0);
@@ -60,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(read.Record.Soldiers == Int16At(original, *record + sg::kSoldiersOffset));
   }
 
-  const sg::SaveResult saved = sg::SaveLimits(files, "game.sav", ships, soldiers, [&] { ++loads; });
+  const sg::SaveResult saved = sg::SaveLimits(files, "game.sav", ships, soldiers, options);
   FUZZ_CHECK(loads == 2);
   FUZZ_CHECK(files.OpenFiles == 0);
   FUZZ_CHECK(files.Content.size() == original.size());

@@ -48,10 +48,6 @@ class MemoryFiles final : public platform::IFileSystem {
       size = Owner_.Content.size();
       return true;
     }
-    bool Map(std::span<const std::uint8_t>& view) override {
-      view = Owner_.Content;
-      return true;
-    }
     bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out, std::size_t& got) override {
       got = 0;
       while (got < out.size() && offset + got < Owner_.Content.size()) {

@@ -36,16 +36,14 @@ class IFile {
   virtual ~IFile() = default;
   // Length of the file in bytes.
   virtual bool Size(std::uint64_t& size) = 0;
-  // The whole file as a read-only view that stays valid until Close() or destruction.
-  // An empty file gives an empty view and true.
-  virtual bool Map(std::span<const std::uint8_t>& view) = 0;
-  // Reads up to out.size() bytes at offset; `got` is how many arrived (fewer only at the end).
+  // Reads up to out.size() bytes at offset; `got` is how many arrived (fewer only where the
+  // file ends at the time of the read, none at or beyond it).
   virtual bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out, std::size_t& got) = 0;
   // Writes all of data at offset, in place; true only when every byte was accepted.
   virtual bool WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data) = 0;
   // Pushes written bytes to the storage device (fsync / FlushFileBuffers).
   virtual bool Flush() = 0;
-  // Releases the mapping and the handle. Later calls return true and do nothing.
+  // Releases the handle. Later calls return true and do nothing.
   virtual bool Close() = 0;
   // The platform's message text for the last operation on this file that failed; empty while
   // none has.
@@ -55,8 +53,9 @@ class IFile {
 class IFileSystem {
  public:
   virtual ~IFileSystem() = default;
-  // Opens an existing file; never creates or truncates one. On failure returns null and puts
-  // the platform's message text for the failure into `error`.
+  // Opens an existing regular file without waiting for anyone (a pipe or a device in its place
+  // is refused at once); never creates or truncates one. On failure returns null and puts the
+  // platform's message text for the failure into `error`.
   virtual std::unique_ptr<IFile> Open(const std::string& path, OpenMode mode,
                                       std::string& error) = 0;
   // Names of the entries matching the wildcard after the last backslash of `pattern`

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -51,25 +52,49 @@ struct SaveResult {
   std::string Error;
 };
 
-// Called once after the whole savegame is in memory, before the search: the window uses it to
-// process pending events while a large file is handled.
-using OnLoaded = std::function<void()>;
+// Bytes asked of the file per read: large enough that a big savegame is read near disk speed,
+// small enough that memory does not grow with the file.
+inline constexpr std::size_t kReadChunk = std::size_t{1} << 20;
+// How much reading may pass before a long read lets its caller run again.
+inline constexpr std::chrono::milliseconds kProgressInterval{100};
 
-// Offset of the first byte that may begin the tag: right behind the NUL that ends the display
-// name when the 1024-byte header holds "ALIASNAME" and that NUL, else 0. A name that happens to
-// contain "LIMITS" must never be mistaken for the record.
+using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+// What a caller hooks into the read of a savegame; every member may be left empty.
+struct ReadOptions {
+  // Runs once, when the bytes that decide the outcome have been read and before anything is
+  // done with them (for a save: before the write); not when the file could not be opened or
+  // read. The window lets pending events run here.
+  std::function<void()> OnLoaded = {};
+  // Runs between two reads whenever kProgressInterval of reading has passed since the read
+  // began or since its last run; never for a file that one read takes whole.
+  std::function<void()> OnProgress = {};
+  Clock Now = {};  // times OnProgress; empty: std::chrono::steady_clock
+  // Bytes per read after the first, which takes at least the 1024-byte header. Smaller sizes
+  // put chunk boundaries where a fuzzer wants them; the program keeps the default.
+  std::size_t ChunkSize = kReadChunk;
+};
+
+// Offset of the first byte that may begin the tag: behind the display name when the 1024-byte
+// header holds "ALIASNAME" (right behind its NUL, or at the header's end when no NUL ends the
+// name there), else 0. A name that happens to contain "LIMITS" must never be taken for the
+// record.
 std::size_t LimitsSearchStart(std::span<const std::uint8_t> bytes);
 
 // 0-based offset of the record (first tag at or after LimitsSearchStart, plus 6), or none.
 // Pure; does not check that 14 bytes follow.
 std::optional<std::size_t> FindLimitsRecord(std::span<const std::uint8_t> bytes);
 
+// Reads the savegame from its start and stops at the first tag. A file that shrinks, grows or
+// vanishes meanwhile gives an outcome from the bytes that were read: the end of what could be
+// read is the end of the file, a read that fails is OpenFailed.
 ReadResult ReadLimits(platform::IFileSystem& fs, const std::string& path,
-                      const OnLoaded& onLoaded = {});
+                      const ReadOptions& options = {});
 
 // `ships` and `soldiers` satisfy IsValidLimit (else InvalidValue, and nothing is opened).
-// Written means flushed to disk.
+// Reads as ReadLimits does, then writes the 14 bytes through the same handle at the offset
+// found, only when a limit differs. Written means flushed to disk.
 SaveResult SaveLimits(platform::IFileSystem& fs, const std::string& path, std::int32_t ships,
-                      std::int32_t soldiers, const OnLoaded& onLoaded = {});
+                      std::int32_t soldiers, const ReadOptions& options = {});
 
 }  // namespace corvanta::savegame

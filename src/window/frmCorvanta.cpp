@@ -41,6 +41,9 @@ constexpr NamedMessage kSaveOpenFailed = {
     "\u00AB could not be opened for writing: it is read-only, in use by another program, or "
     "no longer there. Nothing was written."};
 constexpr NamedMessage kSaveWriteFailed = {"Writing the limits to \u00BB ", "\u00AB failed."};
+constexpr NamedMessage kSaveUnread = {
+    "The limits of the savegame \u00BB ",
+    "\u00AB could not be read. Type both numbers before saving. Nothing was written."};
 // The window checks both values before it saves, so this one means a fault of the program.
 constexpr NamedMessage kSaveInvalidValue = {"The limits for \u00BB ",
                                             "\u00AB lie outside 0..1000. Nothing was written."};
@@ -107,9 +110,18 @@ void frmCorvanta::lstGames_Click() {
 
   const std::string path = SaveGamePath(row);
   const auto shown = ++Shown_;
+  // Nothing of the savegame shown before stays on screen while this one is read, whatever
+  // ends the read: a fault the platform catches leaves the limits blank and the fields unset.
+  ShowNoLimits("");
   View_.SetPointer(Pointer::Hourglass);
-  const auto result =
-      savegame::ReadLimits(Services_.Files, path, [this] { View_.ProcessPendingEvents(); });
+  savegame::ReadResult result;
+  try {
+    result = savegame::ReadLimits(Services_.Files, path, LoadOptions());
+  } catch (...) {
+    if (shown == Shown_) ShowNoLimits(kLimitsUnreadable);
+    View_.SetPointer(Pointer::Default);
+    throw;
+  }
   // A savegame shown by a handler that ran while this one waited is the one on screen now;
   // its limits must not be overwritten with this one's.
   if (shown == Shown_) {
@@ -146,11 +158,19 @@ void frmCorvanta::btnSave_Click() {
   // Taken before the save: a handler that runs while the file loads may rescan the table.
   const std::string name =
       CellText(Module_->SaveGameTable[static_cast<std::size_t>(row)][savegame::GameName]);
+  // A field emptied because the limits could not be read holds no number: writing it as 0
+  // would overwrite what the savegame holds with a value nobody chose.
+  for (const ControlId field : {txtNumShips, txtNumSoldiers}) {
+    if (LimitsUnread_ && View_.Text(field).empty()) {
+      RejectInput(kSaveUnread.With(name), field);
+      return;
+    }
+  }
   const std::string path = SaveGamePath(row);
   const auto shown = Shown_;
   View_.SetPointer(Pointer::Hourglass);
-  const auto result = savegame::SaveLimits(Services_.Files, path, ships.Value, soldiers.Value,
-                                           [this] { View_.ProcessPendingEvents(); });
+  const auto result =
+      savegame::SaveLimits(Services_.Files, path, ships.Value, soldiers.Value, LoadOptions());
   switch (result.Outcome) {
     case savegame::SaveOutcome::Written:
       if (shown == Shown_) ShowLimits(result.Record, false);
@@ -306,6 +326,7 @@ void frmCorvanta::ShowLimits(const savegame::LimitsRecord& record, bool fields) 
     // Plain decimal; the field itself keeps only what it can hold.
     View_.SetText(txtNumShips, std::to_string(record.Ships));
     View_.SetText(txtNumSoldiers, std::to_string(record.Soldiers));
+    LimitsUnread_ = false;
   }
 }
 
@@ -314,9 +335,15 @@ void frmCorvanta::ShowNoLimits(const char* why) {
   View_.SetText(lblNumSoldiers, why);
   View_.SetText(txtNumShips, "");
   View_.SetText(txtNumSoldiers, "");
+  LimitsUnread_ = true;
 }
 
-void frmCorvanta::RejectInput(const char* message, ControlId field) {
+savegame::ReadOptions frmCorvanta::LoadOptions() {
+  const auto events = [this] { View_.ProcessPendingEvents(); };
+  return {.OnLoaded = events, .OnProgress = events, .Now = Services_.Clock};
+}
+
+void frmCorvanta::RejectInput(const std::string& message, ControlId field) {
   View_.Beep();
   View_.MessageBox(message, kTitle, MessageIcon::Exclamation);
   View_.SetFocus(field);

@@ -32,6 +32,8 @@ struct Services {
   platform::IShell& Shell;
   std::string ThousandsSeparator = ",";
   std::string MakerURL;  // opened by a click on the credit line
+  // Times how often pending events run while a large savegame is read; empty: the steady clock.
+  savegame::Clock Clock = {};
 };
 
 // Made over a frontend's window, then handed to that frontend, which runs Form_Load and
@@ -64,9 +66,13 @@ class frmCorvanta final : public IWindowEvents {
   void SelectListItem(ControlId list, int index);
   // The two limit labels, and with `fields` the two edit fields, from a record.
   void ShowLimits(const savegame::LimitsRecord& record, bool fields);
-  // Both labels say why no limits are shown; the fields are emptied.
+  // Both labels say why no limits are shown; the fields are emptied and count as no number for
+  // as long as they stay empty.
   void ShowNoLimits(const char* why);
-  void RejectInput(const char* message, ControlId field);
+  // What the reads of the shown savegame call back: pending events run once it is read and
+  // every so often while a large one is.
+  savegame::ReadOptions LoadOptions();
+  void RejectInput(const std::string& message, ControlId field);
   void ReportSaveFailure(const std::string& message);
 
   IWindowView& View_;
@@ -78,6 +84,9 @@ class frmCorvanta final : public IWindowEvents {
   // Counts the savegames shown; a handler that finds it moved on while it waited for a file
   // leaves the limits on screen to the newer one.
   std::uint64_t Shown_ = 0;
+  // The fields were emptied because the shown savegame's limits could not be read: an empty
+  // field is no number then, and Save refuses it.
+  bool LimitsUnread_ = false;
 };
 
 }  // namespace corvanta::window

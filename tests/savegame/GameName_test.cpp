@@ -88,12 +88,19 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"NulAtLastByte", HeaderWith(1000, "ALIASNAME1234567abcdefg\0"sv), true,
                    "abcdefg", 1024, kNone},
         // The name fills the window; its NUL would be byte 1025. Without the NUL that ends the
-        // name inside the window there is no name, and no name to pass over.
+        // name inside the window there is no name to show, but the name's bytes run to the
+        // window's end, and the limits are never taken from them.
         WindowCase{"NulBeyondWindow", HeaderWith(1000, "ALIASNAME1234567abcdefgh\0"sv, 1100), true,
-                   "", 0, kNone},
-        WindowCase{"NoNulAtAll", HeaderWith(0, "ALIASNAME1234567Name"sv), true, "", 0, kNone},
+                   "", 1024, kNone},
+        WindowCase{"NoNulAtAll", HeaderWith(0, "ALIASNAME1234567Name"sv), true, "", 1024, kNone},
         WindowCase{"NameRunsPastHeader", Window(2000, {{0, "ALIASNAME1234567LIMITS"sv}}), true, "",
-                   0, 22},
+                   1024, kNone},
+        WindowCase{"TagRightBehindAnUnendedName",
+                   Window(2000, {{0, "ALIASNAME1234567LIMITS"sv}, {1024, "LIMITS"sv}}), true, "",
+                   1024, 1030},
+        // A file shorter than the window: the unended name runs to its end.
+        WindowCase{"UnendedNameInAShortFile", Window(300, {{0, "ALIASNAME1234567LIMITS"sv}}), true,
+                   "", 300, kNone},
         // The name would start past the window, or on its last byte.
         WindowCase{"NameStartsBehindWindow", HeaderWith(1008, "ALIASNAME1234567\0"sv, 1100), false,
                    "", 0, kNone},

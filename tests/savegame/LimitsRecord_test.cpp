@@ -124,8 +124,9 @@ TEST_P(NoRecordTest, NeitherReadsNorWrites) {
   const Bytes& bytes = GetParam().Content;
   const std::string path = Write(bytes);
   int loaded = 0;
-  EXPECT_EQ(ReadLimits(fs_, path, [&] { ++loaded; }).Outcome, ReadOutcome::NoRecord);
-  EXPECT_EQ(SaveLimits(fs_, path, 1, 2, [&] { ++loaded; }).Outcome, SaveOutcome::NoRecord);
+  EXPECT_EQ(ReadLimits(fs_, path, {.OnLoaded = [&] { ++loaded; }}).Outcome, ReadOutcome::NoRecord);
+  EXPECT_EQ(SaveLimits(fs_, path, 1, 2, {.OnLoaded = [&] { ++loaded; }}).Outcome,
+            SaveOutcome::NoRecord);
   EXPECT_EQ(loaded, 2);  // the load happened; only the search came up empty
   EXPECT_EQ(fs_.Writes, 0);
   EXPECT_EQ(fs_.OpenFiles(), 0);
@@ -263,7 +264,7 @@ TEST_P(SaveFaultTest, ReportsTheFailureAndClosesTheFile) {
   const std::string path = Write(bytes);
   fs_.*c.Fault = true;
   int loaded = 0;
-  const SaveResult saved = SaveLimits(fs_, path, 1, 2, [&] { ++loaded; });
+  const SaveResult saved = SaveLimits(fs_, path, 1, 2, {.OnLoaded = [&] { ++loaded; }});
   EXPECT_EQ(saved.Outcome, c.Expected);
   EXPECT_EQ(saved.Error, fs_.*c.Reason);
   EXPECT_EQ(loaded, c.Loaded ? 1 : 0);
@@ -276,8 +277,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FaultCase{"Open", &test::FaultyFileSystem::FailOpen, SaveOutcome::OpenFailed, false, false,
                   &test::FaultyFileSystem::OpenError},
-        FaultCase{"Map", &test::FaultyFileSystem::FailMap, SaveOutcome::OpenFailed, false, false,
-                  &test::FaultyFileSystem::FileError},
+        FaultCase{"Read", &test::FaultyFileSystem::FailReadAt, SaveOutcome::OpenFailed, false,
+                  false, &test::FaultyFileSystem::FileError},
         FaultCase{"Write", &test::FaultyFileSystem::FailWriteAt, SaveOutcome::WriteFailed, true,
                   false, &test::FaultyFileSystem::FileError},
         FaultCase{"Flush", &test::FaultyFileSystem::FailFlush, SaveOutcome::WriteFailed, true, true,
@@ -296,8 +297,10 @@ TEST_F(LimitsFileTest, AFailedWriteIsNotFlushed) {
 TEST_F(LimitsFileTest, AMissingFileIsNeitherLoadedNorCreated) {
   const std::string path = dir_.Join("missing.sav");
   int loaded = 0;
-  EXPECT_EQ(ReadLimits(fs_, path, [&] { ++loaded; }).Outcome, ReadOutcome::OpenFailed);
-  EXPECT_EQ(SaveLimits(fs_, path, 1, 2, [&] { ++loaded; }).Outcome, SaveOutcome::OpenFailed);
+  EXPECT_EQ(ReadLimits(fs_, path, {.OnLoaded = [&] { ++loaded; }}).Outcome,
+            ReadOutcome::OpenFailed);
+  EXPECT_EQ(SaveLimits(fs_, path, 1, 2, {.OnLoaded = [&] { ++loaded; }}).Outcome,
+            SaveOutcome::OpenFailed);
   EXPECT_EQ(loaded, 0);
   EXPECT_FALSE(std::filesystem::exists(dir_.Native("missing.sav")));
 }
@@ -322,34 +325,37 @@ TEST_F(LimitsFileTest, AReadOnlySavegameIsReadButNotWritten) {
   EXPECT_EQ(saved.Error, refused);
 }
 
-TEST_F(LimitsFileTest, AFileThatCannotBeLoadedForReadingIsOpenFailed) {
+TEST_F(LimitsFileTest, AFileThatCannotBeReadIsOpenFailed) {
   const std::string path = Write(Example());
   int loaded = 0;
-  fs_.FailMap = true;
-  EXPECT_EQ(ReadLimits(fs_, path, [&] { ++loaded; }).Outcome, ReadOutcome::OpenFailed);
+  fs_.FailReadAt = true;
+  EXPECT_EQ(ReadLimits(fs_, path, {.OnLoaded = [&] { ++loaded; }}).Outcome,
+            ReadOutcome::OpenFailed);
   EXPECT_EQ(loaded, 0);
   EXPECT_EQ(fs_.OpenFiles(), 0);
 }
 
-TEST_F(LimitsFileTest, OnLoadedRunsOnceWithTheFileLoadedAndBeforeTheSearch) {
-  const std::string path = Write(Example());
+TEST_F(LimitsFileTest, OnLoadedRunsOnceWithTheRecordReadAndBeforeTheWrite) {
+  const Bytes bytes = Example();
+  const std::string path = Write(bytes);
   int calls = 0;
-  const ReadResult read = ReadLimits(fs_, path, [&] {
-    ++calls;
-    EXPECT_EQ(fs_.OpenFiles(), 1);
-    EXPECT_EQ(fs_.Maps, 1);
-    // Another handler changes the savegame now; the record is taken from what it holds after.
-    std::fstream other(dir_.Native("game.sav"), std::ios::in | std::ios::out | std::ios::binary);
-    other.seekp(116);
-    other.put(static_cast<char>(42));
-  });
+  const ReadResult read = ReadLimits(fs_, path, {.OnLoaded = [&] {
+                                       ++calls;
+                                       EXPECT_EQ(fs_.OpenFiles(), 1);
+                                       EXPECT_EQ(fs_.ReadOffsets.size(), 1u);
+                                     }});
   EXPECT_EQ(calls, 1);
-  ASSERT_EQ(read.Outcome, ReadOutcome::Found);
-  EXPECT_EQ(read.Record.Ships, 42);
+  EXPECT_EQ(read.Outcome, ReadOutcome::Found);
 
   calls = 0;
-  EXPECT_EQ(SaveLimits(fs_, path, 7, 8, [&] { ++calls; }).Outcome, SaveOutcome::Written);
+  const SaveResult saved = SaveLimits(fs_, path, 7, 8, {.OnLoaded = [&] {
+                                        ++calls;
+                                        EXPECT_EQ(fs_.Writes, 0);
+                                        EXPECT_EQ(dir_.ReadFile("game.sav"), bytes);
+                                      }});
   EXPECT_EQ(calls, 1);
+  EXPECT_EQ(saved.Outcome, SaveOutcome::Written);
+  EXPECT_EQ(fs_.Writes, 1);
 }
 
 TEST_F(LimitsFileTest, RefusesValuesOutsideTheRangeWithoutTouchingTheFile) {

@@ -14,12 +14,11 @@ class FaultyFile final : public platform::IFile {
   ~FaultyFile() override { Release(); }
 
   bool Size(std::uint64_t& size) override { return Inner_->Size(size); }
-  bool Map(std::span<const std::uint8_t>& view) override {
-    ++Owner_.Maps;
-    return !Injected(Owner_.FailMap) && Inner_->Map(view);
-  }
   bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out, std::size_t& got) override {
-    return Inner_->ReadAt(offset, out, got);
+    got = 0;
+    Owner_.ReadOffsets.push_back(offset);
+    if (Owner_.BeforeRead) Owner_.BeforeRead(offset);
+    return !Injected(Owner_.FailReadAt) && Inner_->ReadAt(offset, out, got);
   }
   bool WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data) override {
     ++Owner_.Writes;

@@ -19,11 +19,11 @@ class FaultyFileSystem final : public platform::IFileSystem {
  public:
   explicit FaultyFileSystem(platform::IFileSystem& inner) : Inner_(inner) {}
 
-  // Failures on demand. A failing Open or Map reports failure without reaching the file; a
+  // Failures on demand. A failing Open or ReadAt reports failure without reaching the file; a
   // failing WriteAt or Flush passes nothing on; a failing Close still closes the real file.
   bool FailOpen = false;
   std::string OpenError = "Access is denied.";  // the message a failing Open gives
-  bool FailMap = false;
+  bool FailReadAt = false;
   bool FailWriteAt = false;
   bool FailFlush = false;
   bool FailClose = false;
@@ -36,9 +36,11 @@ class FaultyFileSystem final : public platform::IFileSystem {
   std::set<std::string> SizeFails;  // paths whose FileSize alone fails
 
   // Something done to the disk at a chosen moment: right after a listing was made (before the
-  // program sees it), and right before a date is asked for.
+  // program sees it), right before a date is asked for, and right before a read of an open
+  // file at `offset` (it may set FailReadAt for this read and the ones after).
   std::function<void(const std::string& pattern)> AfterList;
   std::function<void(const std::string& path)> BeforeDate;
+  std::function<void(std::uint64_t offset)> BeforeRead;
 
   // What reached this file system, failed calls included.
   std::vector<std::string> Listed;                                 // every List pattern
@@ -48,9 +50,9 @@ class FaultyFileSystem final : public platform::IFileSystem {
   int OpensFor(platform::OpenMode mode) const;
 
   // Counts of calls made on files opened through this file system (failed ones included).
-  int Opens = 0;  // Open calls that returned a file
-  int Maps = 0;
-  int Writes = 0;  // WriteAt calls
+  int Opens = 0;                           // Open calls that returned a file
+  std::vector<std::uint64_t> ReadOffsets;  // offset of every ReadAt call, in order
+  int Writes = 0;                          // WriteAt calls
   int Flushes = 0;
   int Closes = 0;                           // explicit Close calls
   std::vector<std::uint64_t> WriteOffsets;  // offset of every WriteAt call, in order

@@ -67,7 +67,8 @@ class WindowTest : public ::testing::Test {
   window::LoadOutcome Load() { return Load(Registry); }
   window::LoadOutcome Load(platform::IRegistry& registry) {
     Form = std::make_unique<window::frmCorvanta>(
-        View, window::Services{Files, registry, Settings, Picker, Shell, Separator, MakerURL});
+        View,
+        window::Services{Files, registry, Settings, Picker, Shell, Separator, MakerURL, Clock});
     return Form->Form_Load();
   }
   // The game registered, the window loaded; true when it is to be shown.
@@ -105,10 +106,13 @@ class WindowTest : public ::testing::Test {
   std::vector<std::string> JournalFrom(std::size_t start) const {
     return {View.Journal.begin() + static_cast<std::ptrdiff_t>(start), View.Journal.end()};
   }
-  // How often the savegame limits were shown or cleared.
+  // How often the savegame limits were shown or cleared; the blank that stands while a
+  // savegame is read does not count.
   int LimitLabelWrites() const {
     int writes = 0;
-    for (const auto& write : View.TextWrites) writes += write.rfind("lblNumShips=", 0) == 0;
+    for (const auto& write : View.TextWrites) {
+      writes += write.rfind("lblNumShips=", 0) == 0 && write != "lblNumShips=";
+    }
     return writes;
   }
 
@@ -182,6 +186,8 @@ class WindowTest : public ::testing::Test {
   FaultyFileSystem Files{platform::NativeFileSystem()};
   std::string Separator = ",";
   std::string MakerURL = "https://maker.example/corvanta";
+  // The clock that paces event processing during long reads; empty: the real one.
+  savegame::Clock Clock;
   std::unique_ptr<window::frmCorvanta> Form;
 };
 

@@ -157,12 +157,14 @@ TEST_F(WindowTest, SelectingASavegameShowsTheHourglassWhileReadingAndProcessesEv
   const auto journalBefore = View.Journal.size();
   Click(ControlId::lstGames, 0);
   const std::vector<std::string> tail = JournalFrom(journalBefore);
-  // The file is loaded between the hourglass and the first "events" (the read's callback).
+  // The limits shown before are blanked first; the file is read between the hourglass and the
+  // first "events" (the read's callback).
   EXPECT_EQ(tail, (std::vector<std::string>{
                       "select lstGames 0", "text lblGameInfo=" + View.Text(ControlId::lblGameInfo),
-                      "pointer hourglass", "events", "text lblNumShips=(defined: 5)",
-                      "text lblNumSoldiers=(defined: 6)", "text txtNumShips=5",
-                      "text txtNumSoldiers=6", "pointer default", "events"}));
+                      "text lblNumShips=", "text lblNumSoldiers=", "text txtNumShips=",
+                      "text txtNumSoldiers=", "pointer hourglass", "events",
+                      "text lblNumShips=(defined: 5)", "text lblNumSoldiers=(defined: 6)",
+                      "text txtNumShips=5", "text txtNumSoldiers=6", "pointer default", "events"}));
 }
 
 struct UnreadableCase {

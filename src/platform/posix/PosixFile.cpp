@@ -1,12 +1,12 @@
 #include "platform/posix/PosixFile.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace corvanta::platform::posix {
 namespace {
@@ -21,26 +21,6 @@ class PosixFile final : public IFile {
     if (Fd_ < 0) return Fail(EBADF);
     if (fstat(Fd_, &st) != 0) return Fail(errno);
     size = static_cast<std::uint64_t>(st.st_size);
-    return true;
-  }
-
-  bool Map(std::span<const std::uint8_t>& view) override {
-    if (Fd_ < 0) return Fail(EBADF);
-    if (Mapping_ == nullptr) {
-      std::uint64_t size = 0;
-      if (!Size(size)) return false;
-      if (size == 0) {  // mmap refuses a zero length; an empty file is an empty view
-        view = {};
-        return true;
-      }
-      void* p = mmap(nullptr, size, PROT_READ, MAP_SHARED, Fd_, 0);
-      if (p == MAP_FAILED) return Fail(errno);
-      // One forward scan over the mapping follows.
-      madvise(p, size, MADV_SEQUENTIAL);
-      Mapping_ = p;
-      MappedSize_ = size;
-    }
-    view = {static_cast<const std::uint8_t*>(Mapping_), MappedSize_};
     return true;
   }
 
@@ -82,17 +62,9 @@ class PosixFile final : public IFile {
   }
 
   bool Close() override {
-    bool ok = true;
-    if (Mapping_ != nullptr) {
-      ok = munmap(Mapping_, MappedSize_) == 0 || Fail(errno);
-      Mapping_ = nullptr;
-      MappedSize_ = 0;
-    }
-    if (Fd_ >= 0) {
-      ok = (close(Fd_) == 0 || Fail(errno)) && ok;
-      Fd_ = -1;
-    }
-    return ok;
+    if (Fd_ < 0) return true;
+    const int fd = std::exchange(Fd_, -1);
+    return close(fd) == 0 || Fail(errno);
   }
 
   std::string LastError() const override { return LastError_; }
@@ -105,8 +77,6 @@ class PosixFile final : public IFile {
   }
 
   int Fd_;
-  void* Mapping_ = nullptr;
-  std::size_t MappedSize_ = 0;
   std::string LastError_;
 };
 
@@ -114,25 +84,30 @@ class PosixFile final : public IFile {
 
 std::unique_ptr<IFile> OpenNativeFile(const std::string& nativePath, OpenMode mode,
                                       std::string& error) {
-  const int flags = (mode == OpenMode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+  // Without O_NONBLOCK, opening a FIFO put where a savegame was would wait for a writer.
+  const int flags = (mode == OpenMode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK;
   const int fd = open(nativePath.c_str(), flags);
   if (fd < 0) {
     error = std::strerror(errno);
     return nullptr;
   }
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    // Only regular files are savegames; a folder opens on POSIX but not on Windows.
-    error = std::strerror(S_ISDIR(st.st_mode) ? EISDIR : errno);
+  const auto refuse = [&](int why) -> std::unique_ptr<IFile> {
+    error = std::strerror(why);
     close(fd);
     return nullptr;
-  }
+  };
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return refuse(errno);
+  // Only regular files are savegames: a folder opens on POSIX but not on Windows, and reading
+  // a FIFO, socket or device could wait for good.
+  if (S_ISDIR(st.st_mode)) return refuse(EISDIR);
+  if (!S_ISREG(st.st_mode)) return refuse(EPERM);
+  const int status = fcntl(fd, F_GETFL);
+  if (status == -1 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1) return refuse(errno);
   if (mode == OpenMode::ReadWrite && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
     // A savegame the player made read-only stays unwritten even for root, who may open it
     // anyway; Wine shows such a file as read-only, and Windows refuses it to everyone.
-    error = std::strerror(EACCES);
-    close(fd);
-    return nullptr;
+    return refuse(EACCES);
   }
   return std::make_unique<PosixFile>(fd);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/FileSystem.h"
 #include "platform/win32/Win32File.h"
@@ -20,30 +21,6 @@ class Win32File final : public IFile {
     if (Handle_ == INVALID_HANDLE_VALUE) return Fail(ERROR_INVALID_HANDLE);
     if (!GetFileSizeEx(Handle_, &li)) return Fail(GetLastError());
     size = static_cast<std::uint64_t>(li.QuadPart);
-    return true;
-  }
-
-  bool Map(std::span<const std::uint8_t>& view) override {
-    if (Handle_ == INVALID_HANDLE_VALUE) return Fail(ERROR_INVALID_HANDLE);
-    if (View_ == nullptr) {
-      std::uint64_t size = 0;
-      if (!Size(size)) return false;
-      if (size == 0) {  // CreateFileMapping refuses an empty file
-        view = {};
-        return true;
-      }
-      Mapping_ = CreateFileMappingW(Handle_, nullptr, PAGE_READONLY, 0, 0, nullptr);
-      if (Mapping_ == nullptr) return Fail(GetLastError());
-      View_ = MapViewOfFile(Mapping_, FILE_MAP_READ, 0, 0, 0);
-      if (View_ == nullptr) {
-        const DWORD error = GetLastError();
-        CloseHandle(Mapping_);
-        Mapping_ = nullptr;
-        return Fail(error);
-      }
-      MappedSize_ = static_cast<std::size_t>(size);
-    }
-    view = {static_cast<const std::uint8_t*>(View_), MappedSize_};
     return true;
   }
 
@@ -91,20 +68,9 @@ class Win32File final : public IFile {
   }
 
   bool Close() override {
-    bool ok = true;
-    if (View_ != nullptr) {
-      ok = UnmapViewOfFile(View_) != 0 || Fail(GetLastError());
-      View_ = nullptr;
-    }
-    if (Mapping_ != nullptr) {
-      ok = (CloseHandle(Mapping_) != 0 || Fail(GetLastError())) && ok;
-      Mapping_ = nullptr;
-    }
-    if (Handle_ != INVALID_HANDLE_VALUE) {
-      ok = (CloseHandle(Handle_) != 0 || Fail(GetLastError())) && ok;
-      Handle_ = INVALID_HANDLE_VALUE;
-    }
-    return ok;
+    if (Handle_ == INVALID_HANDLE_VALUE) return true;
+    const HANDLE handle = std::exchange(Handle_, INVALID_HANDLE_VALUE);
+    return CloseHandle(handle) != 0 || Fail(GetLastError());
   }
 
   std::string LastError() const override { return LastError_; }
@@ -117,9 +83,6 @@ class Win32File final : public IFile {
   }
 
   HANDLE Handle_;
-  HANDLE Mapping_ = nullptr;
-  void* View_ = nullptr;
-  std::size_t MappedSize_ = 0;
   std::string LastError_;
 };
 
@@ -141,6 +104,13 @@ std::unique_ptr<IFile> OpenFile(const std::string& path, OpenMode mode, std::str
                          nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     error = ErrorText(GetLastError());
+    return nullptr;
+  }
+  // Only disk files are savegames: reading a pipe or a device in their place could wait for
+  // good. Refused the way Windows refuses a folder.
+  if (GetFileType(h) != FILE_TYPE_DISK) {
+    CloseHandle(h);
+    error = ErrorText(ERROR_ACCESS_DENIED);
     return nullptr;
   }
   return std::make_unique<Win32File>(h);
