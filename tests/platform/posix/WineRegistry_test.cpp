@@ -1,11 +1,12 @@
 // The registry files of a Wine prefix: every value form Wine writes, escapes, the 32-bit view
-// of a win64 prefix, and damaged files.
+// of a win64 prefix, damaged files, keys nested deep, and the limit on a file's length.
 #include "platform/posix/WineRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "platform/Backends.h"
 #include "platform/Text.h"
+#include "platform/posix/RegularFile.h"
 #include "setup/modRegSubs.h"
 #include "support/MemoryServices.h"
 #include "support/ScopedEnv.h"
@@ -362,6 +364,52 @@ TEST(WineRegistry, NativeRegistryReadsThePrefixInWINEPREFIX) {
   const auto registry = NativeRegistry();
   EXPECT_EQ(registry->Open(RegRoot::LocalMachine, ""), nullptr);
   EXPECT_EQ(registry->Open(RegRoot::CurrentUser, "Software"), nullptr);
+}
+
+// A key nested so deep that storing each parent's whole path would take time and memory that
+// grow with the square of the depth (gigabytes at 80,000 levels).
+TEST(WineRegistry, ADeepKeyIsStoredOnceAndItsParentsOpen) {
+  constexpr std::size_t kLevels = 80000;
+  std::string path = "a";
+  for (std::size_t level = 1; level < kLevels; ++level) path += "\\\\a";
+  const std::string text = File("") + "[" + path + "] 1\n\"v\"=\"deep\"\n";
+
+  const WineRegistryFile file = ParseWineRegistry(text);
+  EXPECT_EQ(file.Keys.size(), 3u);  // the hive, Software\Test and the deep key
+  WineRegistry registry(file, {});
+  std::string parent = "a";
+  for (std::size_t level = 1; level < kLevels; ++level) {
+    if (level == 1 || level == kLevels / 2 || level == kLevels - 1) {
+      const auto key = registry.Open(RegRoot::LocalMachine, parent);
+      ASSERT_NE(key, nullptr) << "level " << level;
+      RegData data;
+      EXPECT_EQ(key->Query("v", 16, data), QueryStatus::NotFound);
+    }
+    parent += "\\a";
+  }
+  ExpectData(Read(registry, RegRoot::LocalMachine, parent, "v"),
+             test::TextData(kRegSz, Z(u"deep")));
+  EXPECT_EQ(registry.Open(RegRoot::LocalMachine, parent + "\\a"), nullptr);
+}
+
+void WriteText(const std::filesystem::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+// What else can stand in a registry file's place is in the start-up table of the fault tests.
+TEST(RegularFile, ReadsUpToTheLimitAndNoFurther) {
+  const test::TempDir dir;
+  WriteText(dir.Native("four"), "abcd");
+  EXPECT_EQ(ReadRegularFile(dir.Native("four").string(), 5), "abcd");
+  EXPECT_EQ(ReadRegularFile(dir.Native("four").string(), 4), "abcd");
+  EXPECT_EQ(ReadRegularFile(dir.Native("four").string(), 3), std::nullopt);
+  WriteText(dir.Native("empty"), "");
+  EXPECT_EQ(ReadRegularFile(dir.Native("empty").string(), 0), "");
+  // The size a file reports is not taken for its length: /proc says 0 and holds more.
+  const auto status = ReadRegularFile("/proc/self/status", 1 << 20);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_NE(status->find("Name:"), std::string::npos);
+  EXPECT_EQ(ReadRegularFile("/proc/self/status", 4), std::nullopt);
 }
 
 }  // namespace
