@@ -1,9 +1,10 @@
 // A Wine prefix's registry file text, parsed and read back the way the program reads it.
-// Properties: no header, no keys; every key's parent is a key; names are stored folded and
-// found again by the key lookup and the value query; a query reports the stored type and a
-// length that fits the data; a file cut anywhere holds no key the whole file lacks (but the
-// hive itself, when the cut leaves a bare header); and the program's value reader survives
-// every value in both requested types.
+// Properties: no header, no keys; every key's parent opens as a key; keys take room linear in
+// the file's length (a parent is never stored as a path of its own, however deep the nesting);
+// names are stored folded and found again by the key lookup and the value query; a query
+// reports the stored type and a length that fits the data; a file cut anywhere holds no key the
+// whole file lacks (but the hive itself, when the cut leaves a bare header); and the program's
+// value reader survives every value in both requested types, and takes only a text for a folder.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -51,6 +52,12 @@ void CheckValues(WineRegistry& registry, platform::RegRoot root, const std::stri
       FUZZ_CHECK(read || result == "untouched");
       FUZZ_CHECK(reports <= 1);
     }
+    // Only a text is a folder.
+    std::string folder = "untouched";
+    const bool isFolder = corvanta::setup::ReadFolderValue(
+        registry, platform::NoEnvironment(), root, path, name, folder, [](const std::string&) {});
+    FUZZ_CHECK(isFolder ? value.Type == platform::kRegSz || value.Type == platform::kRegExpandSz
+                        : folder == "untouched");
   }
 }
 
@@ -62,18 +69,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (!text.starts_with(kHeader)) FUZZ_CHECK(file.Keys.empty());
   if (!file.Keys.empty()) FUZZ_CHECK(file.Keys.count("") == 1);
-  for (const auto& [path, values] : file.Keys) {
-    FUZZ_CHECK(FoldCase(path) == path);
-    const std::size_t slash = path.rfind('\\');
-    if (slash != std::string::npos) FUZZ_CHECK(file.Keys.count(path.substr(0, slash)) == 1);
-  }
+  // A character of a key's name takes at most two bytes of UTF-8 per byte of the file, and
+  // folding its case at most half as many again.
+  std::size_t stored = 0;
+  for (const auto& [path, values] : file.Keys) stored += path.size();
+  FUZZ_CHECK(stored <= 3 * size);
 
   // Both hives from the same file: the user hive is looked up as given, the machine hive
   // possibly through the 32-bit view, which must still find every key.
   WineRegistry registry(file, file);
   for (const auto& [path, values] : file.Keys) {
+    FUZZ_CHECK(FoldCase(path) == path);
     CheckValues(registry, platform::RegRoot::CurrentUser, path, values);
     FUZZ_CHECK(registry.Open(platform::RegRoot::LocalMachine, path) != nullptr);
+    const std::size_t slash = path.rfind('\\');
+    if (slash != std::string::npos) {
+      FUZZ_CHECK(registry.Open(platform::RegRoot::CurrentUser, path.substr(0, slash)) != nullptr);
+    }
   }
 
   if (size > 0) {

@@ -18,6 +18,8 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("Corvanta"));
 
   const std::unique_ptr<platform::IRegistry> registry = platform::NativeRegistry();
+  const std::unique_ptr<platform::IEnvironmentExpander> environment =
+      platform::NativeEnvironment(*registry);
   const std::unique_ptr<platform::IShell> shell = platform::NativeShell();
   platform::qt::QtSettingsStore settings;
   platform::qt::QtFolderPicker picker;
@@ -25,6 +27,6 @@ int main(int argc, char* argv[]) {
   gui::qt::QtWindow view;
   window::frmCorvanta form(
       view, window::Services{platform::NativeFileSystem(), *registry, settings, picker, *shell,
-                             platform::ThousandsSeparator(), kMakerURL});
+                             platform::ThousandsSeparator(), kMakerURL, *environment});
   return view.Start(form) ? view.Run() : 0;
 }

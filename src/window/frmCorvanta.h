@@ -32,6 +32,9 @@ struct Services {
   platform::IShell& Shell;
   std::string ThousandsSeparator = ",";
   std::string MakerURL;  // opened by a click on the credit line
+  // What an installation folder stored as an expandable text is expanded with; the frontends
+  // hand in the machine's (NativeEnvironment).
+  platform::IEnvironmentExpander& Environment = platform::NoEnvironment();
 };
 
 // Made over a frontend's window, then handed to that frontend, which runs Form_Load and

@@ -48,6 +48,13 @@ class MemoryRegistry final : public platform::IRegistry {
   std::shared_ptr<int> LiveKeys_ = std::make_shared<int>(0);
 };
 
+// Variables set by the test, by name without regard to case, expanded by Windows' rules.
+class MemoryEnvironment final : public platform::IEnvironmentExpander {
+ public:
+  std::string Expand(const std::string& text) override;
+  std::map<std::string, std::string> Variables;  // names in lower case
+};
+
 class MemorySettings final : public platform::ISettingsStore {
  public:
   std::string Read(const std::string& app, const std::string& section, const std::string& key,
