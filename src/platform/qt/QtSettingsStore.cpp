@@ -13,9 +13,6 @@
 namespace corvanta::platform::qt {
 namespace {
 
-// A real settings file holds two paths; a file far beyond that is none of ours.
-constexpr std::size_t kMaxSettingsBytes = std::size_t{16} << 20;
-
 QString Q(const std::string& text) {
   return QString::fromStdString(text);
 }
@@ -38,8 +35,8 @@ Place PlaceOf(const QString& path, bool readable) {
   struct stat st {};
   if (lstat(native.constData(), &st) != 0) return errno == ENOENT ? Place::Free : Place::Foreign;
   if (!readable) return S_ISREG(st.st_mode) ? Place::File : Place::Foreign;
-  return posix::ReadRegularFile(native.toStdString(), kMaxSettingsBytes) ? Place::File
-                                                                         : Place::Foreign;
+  return posix::ReadRegularFile(native.toStdString(), kMaxSettingsFileBytes) ? Place::File
+                                                                             : Place::Foreign;
 }
 
 }  // namespace

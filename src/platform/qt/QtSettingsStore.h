@@ -5,11 +5,15 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <string>
 
 #include "platform/Settings.h"
 
 namespace corvanta::platform::qt {
+
+// A real settings file holds two paths; a file beyond this is none of ours.
+inline constexpr std::size_t kMaxSettingsFileBytes = std::size_t{16} << 20;
 
 class QtSettingsStore final : public ISettingsStore {
  public:

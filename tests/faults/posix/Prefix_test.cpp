@@ -2,15 +2,10 @@
 // places or holding junk — or replaced by whatever a prefix or a settings folder can hold: a
 // folder, a pipe, a device, a file without end, a key nested 80,000 levels deep. Read the way
 // the program reads them, through the native registry of $WINEPREFIX and the Qt settings store.
-#include <sys/stat.h>
-
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <ostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "platform/Backends.h"
@@ -18,6 +13,7 @@
 #include "platform/qt/QtSettingsStore.h"
 #include "support/RowName.h"
 #include "support/ScopedEnv.h"
+#include "support/SpecialFiles.h"
 #include "support/Watchdog.h"
 #include "support/WindowFixture.h"
 
@@ -174,23 +170,13 @@ TEST_P(DamagedRegistry, StartsWithWhatCanBeReadAndWritesNoRegistryFile) {
 INSTANTIATE_TEST_SUITE_P(Faults, DamagedRegistry, ::testing::ValuesIn(kRegistryCases),
                          corvanta::test::RowName());
 
-// What stands where a registry file or the settings file belongs.
-enum class Standing {
-  Folder,
-  Pipe,        // a FIFO that nothing ever writes
-  Unreadable,  // every read fails (EIO): a link to /proc/self/mem
-  Endless,     // a link to /dev/zero
-  Oversized,   // the intact file, then zeros up to one byte past the registry files' limit
-  DeepKey,     // the intact file and a key nested 80,000 levels deep
-};
-
 enum class Where { SystemReg, UserReg, SettingsFile };
 
 // Fields left out: the intact registry and no settings stored before.
 struct SpecialCase {
   const char* Name;
   Where Place;
-  Standing What;
+  Standing What;              // Content: the intact file with a key nested 80,000 levels deep
   bool FolderStored = false;  // the settings file already holds the installation folder
   // What start-up does:
   bool PickerAsked = false;   // the installation folder had to be asked for
@@ -246,7 +232,7 @@ const SpecialCase kSpecialCases[] = {
      .What = Standing::Pipe,
      .FolderStored = true,
      .VersionShown = false},
-    {.Name = "SystemRegDeepKey", .Place = Where::SystemReg, .What = Standing::DeepKey},
+    {.Name = "SystemRegDeepKey", .Place = Where::SystemReg, .What = Standing::Content},
     {.Name = "UserRegFolder",
      .Place = Where::UserReg,
      .What = Standing::Folder,
@@ -263,7 +249,7 @@ const SpecialCase kSpecialCases[] = {
      .Place = Where::UserReg,
      .What = Standing::Endless,
      .CurrentPlayer = false},
-    {.Name = "UserRegDeepKey", .Place = Where::UserReg, .What = Standing::DeepKey},
+    {.Name = "UserRegDeepKey", .Place = Where::UserReg, .What = Standing::Content},
     {.Name = "SettingsFilePipe",
      .Place = Where::SettingsFile,
      .What = Standing::Pipe,
@@ -276,66 +262,12 @@ const SpecialCase kSpecialCases[] = {
 
 namespace fs = std::filesystem;
 
-// What stands at each place below a folder, links not followed: a regular file by its size and
-// modification time, so that any write shows, without reading what may not be read.
-std::map<std::string, std::string> Standings(const fs::path& root) {
-  std::map<std::string, std::string> found;
-  std::error_code ec;
-  if (!fs::exists(root, ec)) return found;
-  for (auto it = fs::recursive_directory_iterator(root, ec);
-       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    const fs::file_status status = it->symlink_status();
-    std::string what;
-    switch (status.type()) {
-      case fs::file_type::regular:
-        what = "file " + std::to_string(it->file_size()) + " " +
-               std::to_string(it->last_write_time().time_since_epoch().count());
-        break;
-      case fs::file_type::symlink:
-        what = "link to " + fs::read_symlink(it->path()).string();
-        break;
-      case fs::file_type::directory:
-        what = "folder";
-        break;
-      case fs::file_type::fifo:
-        what = "pipe";
-        break;
-      default:
-        what = "other";
-    }
-    found[fs::relative(it->path(), root).string()] = what;
-  }
-  EXPECT_FALSE(ec) << ec.message();
-  return found;
-}
-
 class SpecialFiles : public GamePrefix, public ::testing::WithParamInterface<SpecialCase> {
  protected:
   // Puts `what` where `file` belongs; `intact` is what the file holds otherwise.
-  void Place(const fs::path& file, Standing what, const std::string& intact) {
-    fs::create_directories(file.parent_path());
-    switch (what) {
-      case Standing::Folder:
-        fs::create_directory(file);
-        break;
-      case Standing::Pipe:
-        ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
-        break;
-      case Standing::Unreadable:
-        fs::create_symlink("/proc/self/mem", file);
-        break;
-      case Standing::Endless:
-        fs::create_symlink("/dev/zero", file);
-        break;
-      case Standing::Oversized:
-        std::ofstream(file, std::ios::binary) << intact;
-        // Sparse: the zeros take no room on the disk.
-        fs::resize_file(file, platform::posix::kMaxRegistryFileBytes + 1);
-        break;
-      case Standing::DeepKey:
-        std::ofstream(file, std::ios::binary) << WithDeepKey(intact);
-        break;
-    }
+  static void Place(const fs::path& file, Standing what, const std::string& intact) {
+    MakeStanding(file, what, what == Standing::Content ? WithDeepKey(intact) : intact,
+                 platform::posix::kMaxRegistryFileBytes);
   }
 
   fs::path SettingsFile() const { return Dir.Native("config/Corvanta/Corvanta.ini"); }
