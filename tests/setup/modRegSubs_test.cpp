@@ -137,12 +137,6 @@ TEST(ModRegSubs, KeysThatCannotBeOpenedReadAsFalseWithoutAMessage) {
   EXPECT_EQ(result, "C:\\Games");
 }
 
-// A stored text with its terminating NUL: the literal's own terminator stands for it.
-template <std::size_t N>
-std::u16string Z(const char16_t (&text)[N]) {
-  return std::u16string(text, N);
-}
-
 struct FolderCase {
   const char* Name;
   std::optional<RegData> Stored;  // nothing: the key holds no such value
@@ -154,7 +148,7 @@ struct FolderCase {
 // SystemDrive is D: here, so that a default could not pass for an expansion.
 const FolderCase kFolderCases[] = {
     {.Name = "TextAsReadRegValueGivesIt",
-     .Stored = test::TextData(1, Z(u"C:\\Games\\ANNO1503")),
+     .Stored = test::TextData(1, test::Terminated(u"C:\\Games\\ANNO1503")),
      .Read = true,
      .Result = "C:\\Games\\ANNO1503"},
     {.Name = "TextLosesItsLastCharacterEvenWithoutTerminator",
@@ -162,21 +156,21 @@ const FolderCase kFolderCases[] = {
      .Read = true,
      .Result = "C:\\Game"},
     {.Name = "TextIsNotExpanded",
-     .Stored = test::TextData(1, Z(u"%SystemDrive%\\Game")),
+     .Stored = test::TextData(1, test::Terminated(u"%SystemDrive%\\Game")),
      .Read = true,
      .Result = "%SystemDrive%\\Game"},
     {.Name = "ExpandableTextIsExpanded",
-     .Stored = test::TextData(2, Z(u"%SystemDrive%\\Games\\ANNO 1503")),
+     .Stored = test::TextData(2, test::Terminated(u"%SystemDrive%\\Games\\ANNO 1503")),
      .Read = true,
      .Result = "D:\\Games\\ANNO 1503"},
     {.Name = "ExpandableNamesWithoutValueStayAsWritten",
-     .Stored = test::TextData(2, Z(u"%NoSuchName%\\Game")),
+     .Stored = test::TextData(2, test::Terminated(u"%NoSuchName%\\Game")),
      .Read = true,
      .Result = "%NoSuchName%\\Game"},
     {.Name = "ExpandableTextOfNoLengthIsReported", .Stored = test::TextData(2, u""), .Reports = 1},
     {.Name = "ExpandableTextTooLongForTheBuffer",
      .Stored = test::TextData(2, std::u16string(4097, u'x'))},
-    {.Name = "MultiTextIsNoFolder", .Stored = test::TextData(7, Z(u"C:\\G\0"))},
+    {.Name = "MultiTextIsNoFolder", .Stored = test::TextData(7, test::Terminated(u"C:\\G\0"))},
     {.Name = "RawBytesAreNoFolder", .Stored = Binary(3, {'C', ':', 0})},
     {.Name = "NumberIsNoFolder", .Stored = Binary(4, {0xdf, 0x05, 0, 0})},
     {.Name = "NoneIsNoFolder", .Stored = Binary(0, {})},
