@@ -1,9 +1,11 @@
 // A Wine prefix's registry file text, parsed and read back the way the program reads it.
-// Properties: no header, no keys; every key's parent is a key; names are stored folded and
-// found again by the key lookup and the value query; a query reports the stored type and a
-// length that fits the data; a file cut anywhere holds no key the whole file lacks (but the
-// hive itself, when the cut leaves a bare header); and the program's value reader survives
-// every value in both requested types.
+// Properties: no header, no keys; every key's parent opens as a key; keys take room linear in
+// the file's length (a parent is never stored as a path of its own, however deep the nesting);
+// names are stored folded and found again by the key lookup and the value query; a query
+// reports the stored type and a length that fits the data; a file cut anywhere holds no key the
+// whole file lacks (but the hive itself, when the cut leaves a bare header); and the program's
+// value reader survives every value in both requested types, and takes only a text for a folder.
+// The same for deep keys and long lines built from a piece of the input.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -51,30 +53,54 @@ void CheckValues(WineRegistry& registry, platform::RegRoot root, const std::stri
       FUZZ_CHECK(read || result == "untouched");
       FUZZ_CHECK(reports <= 1);
     }
+    // Only a text is a folder.
+    std::string folder = "untouched";
+    const bool isFolder = corvanta::setup::ReadFolderValue(
+        registry, platform::NoEnvironment(), root, path, name, folder, [](const std::string&) {});
+    FUZZ_CHECK(isFolder ? value.Type == platform::kRegSz || value.Type == platform::kRegExpandSz
+                        : folder == "untouched");
   }
+}
+
+// The properties of one file's text; the parsed file for further checks.
+WineRegistryFile CheckFile(std::string_view text) {
+  WineRegistryFile file = ParseWineRegistry(text);
+
+  if (!text.starts_with(kHeader)) FUZZ_CHECK(file.Keys.empty());
+  if (!file.Keys.empty()) FUZZ_CHECK(file.Keys.count("") == 1);
+  // A character of a key's name takes at most two bytes of UTF-8 per byte of the file, and
+  // folding its case at most half as many again.
+  std::size_t stored = 0;
+  for (const auto& [path, values] : file.Keys) stored += path.size();
+  FUZZ_CHECK(stored <= 3 * text.size());
+
+  // Both hives from the same file: the user hive is looked up as given, the machine hive
+  // possibly through the 32-bit view, which must still find every key.
+  WineRegistry registry(file, file);
+  for (const auto& [path, values] : file.Keys) {
+    FUZZ_CHECK(FoldCase(path) == path);
+    CheckValues(registry, platform::RegRoot::CurrentUser, path, values);
+    FUZZ_CHECK(registry.Open(platform::RegRoot::LocalMachine, path) != nullptr);
+    const std::size_t slash = path.rfind('\\');
+    if (slash != std::string::npos) {
+      FUZZ_CHECK(registry.Open(platform::RegRoot::CurrentUser, path.substr(0, slash)) != nullptr);
+    }
+  }
+  return file;
+}
+
+std::string Repeated(std::string_view fragment, std::size_t times) {
+  std::string out;
+  out.reserve(fragment.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += fragment;
+  return out;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = corvanta::fuzz::Text(data, size);
-  const WineRegistryFile file = ParseWineRegistry(text);
-
-  if (!text.starts_with(kHeader)) FUZZ_CHECK(file.Keys.empty());
-  if (!file.Keys.empty()) FUZZ_CHECK(file.Keys.count("") == 1);
-  for (const auto& [path, values] : file.Keys) {
-    FUZZ_CHECK(FoldCase(path) == path);
-    const std::size_t slash = path.rfind('\\');
-    if (slash != std::string::npos) FUZZ_CHECK(file.Keys.count(path.substr(0, slash)) == 1);
-  }
-
-  // Both hives from the same file: the user hive is looked up as given, the machine hive
-  // possibly through the 32-bit view, which must still find every key.
-  WineRegistry registry(file, file);
-  for (const auto& [path, values] : file.Keys) {
-    CheckValues(registry, platform::RegRoot::CurrentUser, path, values);
-    FUZZ_CHECK(registry.Open(platform::RegRoot::LocalMachine, path) != nullptr);
-  }
+  const WineRegistryFile file = CheckFile(text);
 
   if (size > 0) {
     const std::size_t cut = size * data[0] / 256;
@@ -82,6 +108,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A cut inside the first line may leave just the header where the whole line was none.
     for (const auto& key : part.Keys)
       FUZZ_CHECK(key.first.empty() || file.Keys.count(key.first) == 1);
+  }
+
+  // Shapes that mutation alone seldom reaches: a piece of the input repeated hundreds of times,
+  // with the rest of the input behind, as one key's name (a key nested that deep, when the piece
+  // holds an escaped backslash) or as one text value (longer than the value reader's buffer for
+  // longer pieces).
+  if (size >= 2) {
+    const std::string_view piece = text.substr(1, 1 + data[0] % 8);
+    const std::string_view rest = text.substr(std::min(size, 1 + piece.size()));
+    const std::string many = Repeated(piece, 128 + std::size_t{data[1]} / 2 * 4);
+    const std::string header = std::string(kHeader) + "\n";
+    if (data[1] % 2 == 0) {
+      CheckFile(header + "[" + many + "]\n" + std::string(rest));
+    } else {
+      CheckFile(header + "[k]\n\"v\"=\"" + many + "\"\n" + std::string(rest));
+    }
   }
   return 0;
 }

@@ -59,14 +59,22 @@ int main(int argc, char* argv[]) {
   posix::UseWinePrefix(prefix.Folder);
 
   const std::unique_ptr<platform::IRegistry> registry = platform::NativeRegistry();
+  const std::unique_ptr<platform::IEnvironmentExpander> environment =
+      platform::NativeEnvironment(*registry);
   const std::unique_ptr<platform::IShell> shell = platform::NativeShell();
   platform::qt::QtFolderPicker picker;
 
   gui::qt::QtWindow view;
   view.Widget(window::ControlId::lblANNOPath)
       ->setToolTip(QString::fromStdString(posix::DescribePrefix(prefix, posix::WinePrefix())));
-  window::frmCorvanta form(
-      view, window::Services{platform::NativeFileSystem(), *registry, settings, picker, *shell,
-                             platform::ThousandsSeparator(), kMakerURL});
+  window::frmCorvanta form(view,
+                           window::Services{.Files = platform::NativeFileSystem(),
+                                            .Registry = *registry,
+                                            .Settings = settings,
+                                            .Picker = picker,
+                                            .Shell = *shell,
+                                            .ThousandsSeparator = platform::ThousandsSeparator(),
+                                            .MakerURL = kMakerURL,
+                                            .Environment = *environment});
   return view.Start(form) ? view.Run() : 0;
 }

@@ -25,6 +25,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
 
   const std::unique_ptr<platform::IRegistry> registry = platform::NativeRegistry();
+  const std::unique_ptr<platform::IEnvironmentExpander> environment =
+      platform::NativeEnvironment(*registry);
   const std::unique_ptr<platform::ISettingsStore> settings = platform::NativeSettingsStore();
   const std::unique_ptr<platform::IFolderPicker> picker = platform::NativeFolderPicker();
   const std::unique_ptr<platform::IShell> shell = platform::NativeShell();
@@ -34,8 +36,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     gui::win32::Win32Window view(instance);
     if (view.Create()) {
       window::frmCorvanta form(
-          view, window::Services{platform::NativeFileSystem(), *registry, *settings, *picker,
-                                 *shell, platform::ThousandsSeparator(), kMakerURL});
+          view, window::Services{.Files = platform::NativeFileSystem(),
+                                 .Registry = *registry,
+                                 .Settings = *settings,
+                                 .Picker = *picker,
+                                 .Shell = *shell,
+                                 .ThousandsSeparator = platform::ThousandsSeparator(),
+                                 .MakerURL = kMakerURL,
+                                 .Environment = *environment});
       code = view.Start(form) ? view.Run() : 0;
     }
   }

@@ -13,6 +13,11 @@ namespace corvanta::platform {
 // files of the Wine prefix in use (posix::WinePrefix()), read once when this is called.
 std::unique_ptr<IRegistry> NativeRegistry();
 
+// The environment that expandable registry texts are expanded with. Windows: this process's,
+// as the 32-bit game sees it (ExpandEnvironmentStringsW). Linux: the variables that `registry`
+// (the Wine prefix's) holds; it must outlive the result.
+std::unique_ptr<IEnvironmentExpander> NativeEnvironment(IRegistry& registry);
+
 // Windows: ShellExecuteEx. Linux: xdg-open for documents and addresses, posix_spawnp for
 // programs; no text is ever run through a command interpreter.
 std::unique_ptr<IShell> NativeShell();

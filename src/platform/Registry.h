@@ -4,8 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvanta::platform {
@@ -32,8 +35,8 @@ struct RegData {
   // Characters for text types, bytes otherwise: exactly what the store holds, a stored
   // terminating NUL included.
   std::size_t Length = 0;
-  std::u16string Text;               // text types: the Length characters
-  std::vector<std::uint8_t> Bytes;   // other types: the Length bytes
+  std::u16string Text;              // text types: the Length characters
+  std::vector<std::uint8_t> Bytes;  // other types: the Length bytes
 };
 
 class IRegistryKey {
@@ -51,5 +54,28 @@ class IRegistry {
   // missing or cannot be opened. Closing is the key object's destruction.
   virtual std::unique_ptr<IRegistryKey> Open(RegRoot root, const std::string& path) = 0;
 };
+
+// The environment that %NAME% references in an expandable text (REG_EXPAND_SZ) stand for: the
+// one the game, a 32-bit program, would see.
+class IEnvironmentExpander {
+ public:
+  virtual ~IEnvironmentExpander() = default;
+  // The text with each %NAME% of a variable that has a value replaced by that value; any other
+  // %NAME% is left as written. Never fails.
+  virtual std::string Expand(const std::string& text) = 0;
+};
+
+// A variable's value by its name, or nothing when it has none.
+using EnvironmentLookup = std::function<std::optional<std::string>(const std::string& name)>;
+
+// Windows' rules for %NAME% references, for environments that are not the system's own: from a
+// percent sign to the next one is a name; a name with a value becomes that value, any other (and
+// the empty name of "%%") stays as written with both its percent signs, and reading goes on
+// behind the second; a percent sign without a partner is kept as it is. Values are not expanded
+// again.
+std::string ExpandEnvironmentNames(std::string_view text, const EnvironmentLookup& lookup);
+
+// An environment without variables: every text comes back as it was given.
+IEnvironmentExpander& NoEnvironment();
 
 }  // namespace corvanta::platform

@@ -5,6 +5,21 @@
 #include "platform/Text.h"
 
 namespace corvanta::setup {
+namespace {
+
+// A stored text as the reader hands it on: the last character is taken to be the terminator
+// and dropped, even when it is not one. Text of no length has none to drop: the user is told
+// that it is unusable, and it counts as not read.
+bool StoredText(const platform::RegData& data, std::string& text, const ReportError& report) {
+  if (data.Length == 0) {
+    if (report) report("Fehler bei Eintrag lesen: Invalid procedure call or argument");
+    return false;
+  }
+  text = platform::Utf16ToUtf8(std::u16string_view(data.Text).substr(0, data.Length - 1));
+  return true;
+}
+
+}  // namespace
 
 bool ReadRegValue(platform::IRegistry& registry, platform::RegRoot root, const std::string& keyPath,
                   const std::string& valueName, std::int32_t requestedType, std::string& result,
@@ -39,19 +54,31 @@ bool ReadRegValue(platform::IRegistry& registry, platform::RegRoot root, const s
     return true;
   }
   if (data.StoredType == platform::kRegSz) {
-    if (data.Length == 0) {
-      // No terminator to drop: the stored text is unusable, and the user is told so.
-      if (report) report("Fehler bei Eintrag lesen: Invalid procedure call or argument");
-      return false;
-    }
-    // The last character is taken to be the terminator and dropped, even when it is not one.
-    result = textBufferMade
-                 ? platform::Utf16ToUtf8(std::u16string_view(data.Text).substr(0, data.Length - 1))
-                 : std::string();
+    std::string text;
+    if (!StoredText(data, text, report)) return false;
+    // A text asked for as a number never reached the text buffer.
+    result = textBufferMade ? text : std::string();
     return true;
   }
   // Kept on purpose: every other stored type (expandable text, raw data, ...) reads as "1".
-  result = "1";
+  result = std::string("1");
+  return true;
+}
+
+bool ReadFolderValue(platform::IRegistry& registry, platform::IEnvironmentExpander& environment,
+                     platform::RegRoot root, const std::string& keyPath,
+                     const std::string& valueName, std::string& result, const ReportError& report) {
+  auto key = registry.Open(root, keyPath);
+  if (!key) return false;
+  platform::RegData data;
+  if (key->Query(valueName, kTextBufferChars, data) != platform::QueryStatus::Ok) return false;
+  key.reset();
+
+  const bool expandable = data.StoredType == platform::kRegExpandSz;
+  if (data.StoredType != platform::kRegSz && !expandable) return false;
+  std::string text;
+  if (!StoredText(data, text, report)) return false;
+  result = expandable ? environment.Expand(text) : text;
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "window/frmCorvanta.h"
 
+#include <algorithm>
 #include <utility>
 #include <variant>
 
@@ -63,6 +64,13 @@ constexpr const char* kDefinedAfter = ")";
 
 constexpr const char* kSettingANNOPath = "ANNOPath";
 constexpr const char* kSettingGAMESPath = "GAMESPath";
+
+// A text from the registry or the settings ends at its first NUL, as the game and Windows read
+// it; so no setting derived from one ever holds a NUL.
+std::string BeforeNul(std::string text) {
+  text.resize(std::min(text.find('\0'), text.size()));
+  return text;
+}
 
 std::string CellText(const savegame::Cell& cell) {
   const auto* text = std::get_if<std::string>(&cell);
@@ -213,14 +221,25 @@ bool frmCorvanta::InitProg() {
     View_.MessageBox(message, kTitle, MessageIcon::Exclamation);
   };
   auto readGameValue = [&](platform::RegRoot root, const char* name, std::string& into) {
-    return setup::ReadRegValue(Services_.Registry, root, kGameKey, name, setup::kRequestText, into,
-                               report);
+    if (!setup::ReadRegValue(Services_.Registry, root, kGameKey, name, setup::kRequestText, into,
+                             report)) {
+      return false;
+    }
+    into = BeforeNul(std::move(into));
+    return true;
+  };
+  auto readSetting = [&](const char* key) {
+    return BeforeNul(Services_.Settings.Read(kSettingsApp, kSettingsSection, key, ""));
   };
 
-  if (readGameValue(platform::RegRoot::LocalMachine, "GAMEPATH", ANNOPath_)) {
-    ANNOPath_ = AddBackslash(ANNOPath_);
+  // GAMEPATH of any kind but text is no folder: it counts as missing, and nothing is derived
+  // from it.
+  if (setup::ReadFolderValue(Services_.Registry, Services_.Environment,
+                             platform::RegRoot::LocalMachine, kGameKey, "GAMEPATH", ANNOPath_,
+                             report)) {
+    ANNOPath_ = AddBackslash(BeforeNul(std::move(ANNOPath_)));
   } else {
-    ANNOPath_ = Services_.Settings.Read(kSettingsApp, kSettingsSection, kSettingANNOPath, "");
+    ANNOPath_ = readSetting(kSettingANNOPath);
     if (ANNOPath_.empty()) {
       ANNOPath_ = Services_.Picker.BrowseForFolder(kPickerTitle, "");
       if (ANNOPath_.empty()) {
@@ -233,7 +252,7 @@ bool frmCorvanta::InitProg() {
   }
   View_.SetText(lblANNOPath, ANNOPath_);
 
-  GAMESPath_ = Services_.Settings.Read(kSettingsApp, kSettingsSection, kSettingGAMESPath, "");
+  GAMESPath_ = readSetting(kSettingGAMESPath);
   if (GAMESPath_.empty()) {
     GAMESPath_ = AddBackslash(ANNOPath_) + kSaveGameFolder;
     Services_.Settings.Write(kSettingsApp, kSettingsSection, kSettingGAMESPath, GAMESPath_);

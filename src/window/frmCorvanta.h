@@ -34,6 +34,9 @@ struct Services {
   std::string MakerURL;  // opened by a click on the credit line
   // Times how often pending events run while a large savegame is read; empty: the steady clock.
   savegame::Clock Clock = {};
+  // What an installation folder stored as an expandable text is expanded with; the frontends
+  // hand in the machine's (NativeEnvironment).
+  platform::IEnvironmentExpander& Environment = platform::NoEnvironment();
 };
 
 // Made over a frontend's window, then handed to that frontend, which runs Form_Load and

@@ -1,5 +1,5 @@
 // ReadRegValue: the value is picked by its stored type, the caller's variable is touched only
-// on success, and the key is closed on every path.
+// on success, and the key is closed on every path. ReadFolderValue: only a text is a folder.
 #include "setup/modRegSubs.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/MemoryServices.h"
+#include "support/RowName.h"
 
 namespace corvanta::setup {
 namespace {
@@ -135,6 +136,68 @@ TEST(ModRegSubs, KeysThatCannotBeOpenedReadAsFalseWithoutAMessage) {
                            report));
   EXPECT_EQ(result, "C:\\Games");
 }
+
+struct FolderCase {
+  const char* Name;
+  std::optional<RegData> Stored;  // nothing: the key holds no such value
+  bool Read = false;
+  std::string Result = kUntouched;
+  std::size_t Reports = 0;
+};
+
+// SystemDrive is D: here, so that a default could not pass for an expansion.
+const FolderCase kFolderCases[] = {
+    {.Name = "TextAsReadRegValueGivesIt",
+     .Stored = test::TextData(1, test::Terminated(u"C:\\Games\\ANNO1503")),
+     .Read = true,
+     .Result = "C:\\Games\\ANNO1503"},
+    {.Name = "TextLosesItsLastCharacterEvenWithoutTerminator",
+     .Stored = test::TextData(1, u"C:\\Gamex"),
+     .Read = true,
+     .Result = "C:\\Game"},
+    {.Name = "TextIsNotExpanded",
+     .Stored = test::TextData(1, test::Terminated(u"%SystemDrive%\\Game")),
+     .Read = true,
+     .Result = "%SystemDrive%\\Game"},
+    {.Name = "ExpandableTextIsExpanded",
+     .Stored = test::TextData(2, test::Terminated(u"%SystemDrive%\\Games\\ANNO 1503")),
+     .Read = true,
+     .Result = "D:\\Games\\ANNO 1503"},
+    {.Name = "ExpandableNamesWithoutValueStayAsWritten",
+     .Stored = test::TextData(2, test::Terminated(u"%NoSuchName%\\Game")),
+     .Read = true,
+     .Result = "%NoSuchName%\\Game"},
+    {.Name = "ExpandableTextOfNoLengthIsReported", .Stored = test::TextData(2, u""), .Reports = 1},
+    {.Name = "ExpandableTextTooLongForTheBuffer",
+     .Stored = test::TextData(2, std::u16string(4097, u'x'))},
+    {.Name = "MultiTextIsNoFolder", .Stored = test::TextData(7, test::Terminated(u"C:\\G\0"))},
+    {.Name = "RawBytesAreNoFolder", .Stored = Binary(3, {'C', ':', 0})},
+    {.Name = "NumberIsNoFolder", .Stored = Binary(4, {0xdf, 0x05, 0, 0})},
+    {.Name = "NoneIsNoFolder", .Stored = Binary(0, {})},
+    {.Name = "Missing", .Stored = std::nullopt},
+};
+
+class ReadFolderValueCases : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(ReadFolderValueCases, OnlyATextIsAFolder) {
+  const FolderCase& c = GetParam();
+  test::MemoryRegistry registry;
+  registry.AddKey(RegRoot::LocalMachine, kKey);
+  if (c.Stored) registry.SetRaw(RegRoot::LocalMachine, kKey, "GAMEPATH", *c.Stored);
+  test::MemoryEnvironment environment;
+  environment.Variables["systemdrive"] = "D:";
+  std::vector<std::string> messages;
+  std::string result = kUntouched;
+  EXPECT_EQ(ReadFolderValue(registry, environment, RegRoot::LocalMachine, kKey, "GAMEPATH", result,
+                            [&](const std::string& m) { messages.push_back(m); }),
+            c.Read);
+  EXPECT_EQ(result, c.Result);
+  EXPECT_EQ(messages.size(), c.Reports);
+  EXPECT_EQ(registry.OpenKeys(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ModRegSubs, ReadFolderValueCases, ::testing::ValuesIn(kFolderCases),
+                         test::RowName());
 
 }  // namespace
 }  // namespace corvanta::setup

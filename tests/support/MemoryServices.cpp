@@ -102,6 +102,15 @@ std::unique_ptr<platform::IRegistryKey> MemoryRegistry::Open(platform::RegRoot r
   return std::make_unique<MemoryKey>(it->second, LiveKeys_);
 }
 
+std::string MemoryEnvironment::Expand(const std::string& text) {
+  return platform::ExpandEnvironmentNames(
+      text, [this](const std::string& name) -> std::optional<std::string> {
+        const auto it = Variables.find(Fold(name));
+        if (it == Variables.end()) return std::nullopt;
+        return it->second;
+      });
+}
+
 std::string MemorySettings::Read(const std::string& app, const std::string& section,
                                  const std::string& key, const std::string& fallback) {
   const auto it = Values.find({app, section, key});

@@ -1,6 +1,8 @@
 // In-memory stand-ins for the platform services, for tests that must not touch the machine.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +20,13 @@ namespace corvanta::test {
 
 // A text value exactly as given: `units` counts every stored character, a NUL included.
 platform::RegData TextData(std::uint32_t type, std::u16string units);
+
+// A text as stored with its terminating NUL: the literal's own terminator stands for it, so
+// Terminated(u"a\0b") is a, NUL, b, NUL.
+template <std::size_t N>
+std::u16string Terminated(const char16_t (&text)[N]) {
+  return std::u16string(text, N);
+}
 
 // A registry whose values are set by the test. Key paths compare without regard to case.
 class MemoryRegistry final : public platform::IRegistry {
@@ -46,6 +55,13 @@ class MemoryRegistry final : public platform::IRegistry {
   std::map<KeyId, bool> Denied_;
   int OpenCount_ = 0;
   std::shared_ptr<int> LiveKeys_ = std::make_shared<int>(0);
+};
+
+// Variables set by the test, by name without regard to case, expanded by Windows' rules.
+class MemoryEnvironment final : public platform::IEnvironmentExpander {
+ public:
+  std::string Expand(const std::string& text) override;
+  std::map<std::string, std::string> Variables;  // names in lower case
 };
 
 class MemorySettings final : public platform::ISettingsStore {

@@ -67,8 +67,8 @@ class WindowTest : public ::testing::Test {
   window::LoadOutcome Load() { return Load(Registry); }
   window::LoadOutcome Load(platform::IRegistry& registry) {
     Form = std::make_unique<window::frmCorvanta>(
-        View,
-        window::Services{Files, registry, Settings, Picker, Shell, Separator, MakerURL, Clock});
+        View, window::Services{Files, registry, Settings, Picker, Shell, Separator, MakerURL, Clock,
+                               Environment});
     return Form->Form_Load();
   }
   // The game registered, the window loaded; true when it is to be shown.
@@ -182,6 +182,7 @@ class WindowTest : public ::testing::Test {
   MemorySettings Settings;
   ScriptedPicker Picker;
   RecordingShell Shell;
+  MemoryEnvironment Environment;
   // The machine's file system, failing where a test asks, recorded as the window uses it.
   FaultyFileSystem Files{platform::NativeFileSystem()};
   std::string Separator = ",";

@@ -1,19 +1,38 @@
 // Start-up: where the two folders come from, what is stored, which profile is selected, how
-// often the savegames are scanned, and the version label.
+// often the savegames are scanned, and the version label; values of every kind, and texts with
+// a NUL inside.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/Text.h"
 #include "support/RowName.h"
 #include "support/WindowFixture.h"
 
 namespace corvanta::test {
 namespace {
 
+using namespace std::string_literals;
 using platform::RegRoot;
 using window::ControlId;
 using window::LoadOutcome;
 using window::MessageIcon;
+
+// A value of the kind `type` made from `text`: a text kind as the text with its terminator, raw
+// bytes as the text's bytes, a number as 1503.
+platform::RegData Stored(std::uint32_t type, const std::string& text) {
+  if (platform::IsTextType(type)) return TextData(type, platform::Utf8ToUtf16(text) + u'\0');
+  platform::RegData data;
+  data.StoredType = type;
+  if (type == platform::kRegDword) {
+    data.Bytes = {0xdf, 0x05, 0x00, 0x00};
+  } else {
+    data.Bytes.assign(text.begin(), text.end());
+  }
+  data.Length = data.Bytes.size();
+  return data;
+}
 
 // "@" in a case stands for the temporary folder.
 std::string Expand(const std::string& text, const TempDir& dir) {
@@ -33,6 +52,7 @@ std::string Expand(const std::string& text, const TempDir& dir) {
 struct FolderCase {
   const char* Name;
   std::optional<std::string> RegistryGamePath = {};
+  std::uint32_t RegistryGamePathKind = platform::kRegSz;
   bool RegistryGamePathUnreadable = false;  // stored as text with no data at all
   std::optional<std::string> StoredANNOPath = {};
   std::optional<std::string> StoredGAMESPath = {};
@@ -109,14 +129,88 @@ const FolderCase kFolderCases[] = {
      .SettingGAMESPath = "@\\Game\\SaveGame\\",
      .SettingWrites = 1,
      .Boxes = {{"Fehler bei Eintrag lesen: ", MessageIcon::Exclamation}}},
+    // The environment's SystemDrive is the temporary folder here.
+    {.Name = "ExpandableRegistryPathIsExpanded",
+     .RegistryGamePath = "%SystemDrive%\\Game",
+     .RegistryGamePathKind = platform::kRegExpandSz,
+     .ANNOLabel = "@\\Game\\",
+     .GAMESLabel = "@\\Game\\SaveGame\\",
+     .SettingGAMESPath = "@\\Game\\SaveGame\\",
+     .SettingWrites = 1},
+    {.Name = "ExpandableRegistryPathKeepsNamesWithoutValue",
+     .RegistryGamePath = "@\\%NoSuchName%",
+     .RegistryGamePathKind = platform::kRegExpandSz,
+     .ANNOLabel = "@\\%NoSuchName%\\",
+     .GAMESLabel = "@\\%NoSuchName%\\SaveGame\\",
+     .SettingGAMESPath = "@\\%NoSuchName%\\SaveGame\\",
+     .SettingWrites = 1},
+    {.Name = "PlainRegistryPathIsNotExpanded",
+     .RegistryGamePath = "%SystemDrive%\\Game",
+     .ANNOLabel = "%SystemDrive%\\Game\\",
+     .GAMESLabel = "%SystemDrive%\\Game\\SaveGame\\",
+     .SettingGAMESPath = "%SystemDrive%\\Game\\SaveGame\\",
+     .SettingWrites = 1},
+    {.Name = "MultiTextRegistryPathCountsAsMissing",
+     .RegistryGamePath = "@\\Game",
+     .RegistryGamePathKind = platform::kRegMultiSz,
+     .StoredANNOPath = "@\\Stored",
+     .ANNOLabel = "@\\Stored",
+     .GAMESLabel = "@\\Stored\\SaveGame\\",
+     .SettingANNOPath = "@\\Stored",
+     .SettingGAMESPath = "@\\Stored\\SaveGame\\",
+     .SettingWrites = 1},
+    {.Name = "RawBytesRegistryPathCountsAsMissing",
+     .RegistryGamePath = "@\\Game",
+     .RegistryGamePathKind = platform::kRegBinary,
+     .PickerAnswers = {"@\\Picked"},
+     .ANNOLabel = "@\\Picked\\",
+     .GAMESLabel = "@\\Picked\\SaveGame\\",
+     .SettingANNOPath = "@\\Picked\\",
+     .SettingGAMESPath = "@\\Picked\\SaveGame\\",
+     .SettingWrites = 2,
+     .PickerRequests = 1},
+    {.Name = "NumberRegistryPathCountsAsMissingAndNothingIsStored",
+     .RegistryGamePath = "",
+     .RegistryGamePathKind = platform::kRegDword,
+     .Outcome = LoadOutcome::Quit,
+     .PickerRequests = 1,
+     .Boxes = {{"Sorry, can't work without this infos...", MessageIcon::Critical}}},
+    {.Name = "RegistryPathEndsAtItsFirstNul",
+     .RegistryGamePath = "@\\Game\0junk"s,
+     .ANNOLabel = "@\\Game\\",
+     .GAMESLabel = "@\\Game\\SaveGame\\",
+     .SettingGAMESPath = "@\\Game\\SaveGame\\",
+     .SettingWrites = 1},
+    {.Name = "StoredInstallFolderEndsAtItsFirstNul",
+     .StoredANNOPath = "@\\Game\0junk"s,
+     .ANNOLabel = "@\\Game",
+     .GAMESLabel = "@\\Game\\SaveGame\\",
+     .SettingANNOPath = "@\\Game\0junk"s,
+     .SettingGAMESPath = "@\\Game\\SaveGame\\",
+     .SettingWrites = 1},
+    {.Name = "StoredSavegameRootEndsAtItsFirstNulAndStaysAsStored",
+     .RegistryGamePath = "@\\Game",
+     .StoredGAMESPath = "@\\Elsewhere\0junk"s,
+     .ANNOLabel = "@\\Game\\",
+     .GAMESLabel = "@\\Elsewhere",
+     .SettingGAMESPath = "@\\Elsewhere\0junk"s},
+    {.Name = "StoredSavegameRootOfANulAloneIsDerivedAnew",
+     .RegistryGamePath = "@\\Game",
+     .StoredGAMESPath = "\0junk"s,
+     .ANNOLabel = "@\\Game\\",
+     .GAMESLabel = "@\\Game\\SaveGame\\",
+     .SettingGAMESPath = "@\\Game\\SaveGame\\",
+     .SettingWrites = 1},
 };
 
 class Folders : public WindowTest, public ::testing::WithParamInterface<FolderCase> {};
 
 TEST_P(Folders, SettleAsTheRegistrySettingsAndPickerSay) {
   const FolderCase& c = GetParam();
+  Environment.Variables["systemdrive"] = Dir.Path();
   if (c.RegistryGamePath) {
-    SetRegistryText(RegRoot::LocalMachine, "GAMEPATH", Expand(*c.RegistryGamePath, Dir));
+    Registry.SetRaw(RegRoot::LocalMachine, window::kGameKey, "GAMEPATH",
+                    Stored(c.RegistryGamePathKind, Expand(*c.RegistryGamePath, Dir)));
   }
   if (c.RegistryGamePathUnreadable) {
     platform::RegData nothing;
@@ -188,6 +282,7 @@ struct PlayerCase {
 
 const PlayerCase kPlayerCases[] = {
     {"ExactNameSelectsThatProfile", "Bert", true},
+    {"NameEndsAtItsFirstNul", "Bert\0junk"s, true},
     {"NameDifferingInCaseSelectsNothing", "bert", false},
     {"BeginningOfANameSelectsNothing", "Ber", false},
     {"NameWithTrailingBlankSelectsNothing", "Bert ", false},
@@ -250,9 +345,15 @@ struct VersionCase {
   std::optional<std::string> Version;
   std::optional<std::string> Language;
   std::optional<std::string> Label;  // none: the label is never written
+  std::uint32_t VersionKind = platform::kRegSz;
 };
 
 const VersionCase kVersionCases[] = {
+    // What the value reader gives for a value that is no text shows as it is.
+    {"NumberVersionShowsAsZero", "", "Deutsch", "0/Deutsch", platform::kRegDword},
+    {"ExpandableVersionShowsAsOne", "%V%", "Deutsch", "1/Deutsch", platform::kRegExpandSz},
+    {"MultiTextVersionShowsAsOne", "1.04", "Deutsch", "1/Deutsch", platform::kRegMultiSz},
+    {"VersionEndsAtItsFirstNul", "1.04\0junk"s, "Deutsch", "1.04/Deutsch"},
     {"BothAreJoinedByASlash", "1.04.01", "Deutsch", "1.04.01/Deutsch"},
     {"NoLanguageKeepsTheLayoutText", "1.04.01", {}, {}},
     {"NoVersionKeepsTheLayoutText", {}, "Deutsch", {}},
@@ -265,7 +366,10 @@ class VersionLabel : public WindowTest, public ::testing::WithParamInterface<Ver
 
 TEST_P(VersionLabel, ShowsVersionAndLanguageOnlyWhenBothAreThere) {
   const VersionCase& c = GetParam();
-  if (c.Version) SetRegistryText(RegRoot::LocalMachine, "VERSION", *c.Version);
+  if (c.Version) {
+    Registry.SetRaw(RegRoot::LocalMachine, window::kGameKey, "VERSION",
+                    Stored(c.VersionKind, *c.Version));
+  }
   if (c.Language) SetRegistryText(RegRoot::LocalMachine, "LANGUAGE", *c.Language);
   ASSERT_TRUE(Start());
 

@@ -1,12 +1,11 @@
 #include "platform/posix/WineRegistry.h"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "platform/Backends.h"
 #include "platform/Text.h"
 #include "platform/posix/CaseFold.h"
+#include "platform/posix/RegularFile.h"
 #include "platform/posix/WinePaths.h"
 
 namespace corvanta::platform::posix {
@@ -220,14 +219,7 @@ std::string FoldedName(const std::u16string& name) {
   return FoldCase(Utf16ToUtf8(name));
 }
 
-WineRegistryValues& AddKey(WineRegistryFile& file, const std::string& path) {
-  // Parents exist as keys of their own, as in the registry.
-  for (std::size_t slash = path.find('\\'); slash != std::string::npos;
-       slash = path.find('\\', slash + 1)) {
-    file.Keys[path.substr(0, slash)];
-  }
-  return file.Keys[path];
-}
+const WineRegistryValues kNoValues;
 
 class WineKey final : public IRegistryKey {
  public:
@@ -257,13 +249,16 @@ class WineKey final : public IRegistryKey {
   const WineRegistryValues& Values_;
 };
 
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
+
+const WineRegistryValues* WineRegistryFile::Find(const std::string& foldedPath) const {
+  if (const auto it = Keys.find(foldedPath); it != Keys.end()) return &it->second;
+  if (foldedPath.empty()) return nullptr;
+  // A parent is a key of its own, as in the registry: the keys below it sort right behind it.
+  const std::string below = foldedPath + '\\';
+  const auto next = Keys.lower_bound(below);
+  return next != Keys.end() && next->first.starts_with(below) ? &kNoValues : nullptr;
+}
 
 WineRegistryFile ParseWineRegistry(std::string_view text) {
   WineRegistryFile file;
@@ -281,7 +276,7 @@ WineRegistryFile ParseWineRegistry(std::string_view text) {
       case '[': {
         seenKey = true;
         const auto name = ParseEscaped(line.substr(1), ']');
-        key = name ? &AddKey(file, FoldedName(name->Text)) : nullptr;
+        key = name ? &file.Keys[FoldedName(name->Text)] : nullptr;
         break;
       }
       case '@':
@@ -329,8 +324,11 @@ WineRegistry::WineRegistry(WineRegistryFile machine, WineRegistryFile user)
     : Machine_(std::move(machine)), User_(std::move(user)) {}
 
 std::unique_ptr<WineRegistry> WineRegistry::FromPrefix(const std::string& prefix) {
-  return std::make_unique<WineRegistry>(ParseWineRegistry(ReadWholeFile(prefix + "/system.reg")),
-                                        ParseWineRegistry(ReadWholeFile(prefix + "/user.reg")));
+  const auto hive = [&](const char* name) {
+    return ParseWineRegistry(
+        ReadRegularFile(prefix + "/" + name, kMaxRegistryFileBytes).value_or(std::string()));
+  };
+  return std::make_unique<WineRegistry>(hive("system.reg"), hive("user.reg"));
 }
 
 std::unique_ptr<IRegistryKey> WineRegistry::Open(RegRoot root, const std::string& path) {
@@ -343,14 +341,15 @@ std::unique_ptr<IRegistryKey> WineRegistry::Open(RegRoot root, const std::string
         folded.starts_with(kSoftware) ? kSoftware.size() : folded.size());
     if (!below.empty() &&
         !(below.starts_with(kWow) && (below.size() == kWow.size() || below[kWow.size()] == '\\'))) {
-      const auto it =
-          hive.Keys.find(std::string(kSoftware) + std::string(kWow) + "\\" + std::string(below));
-      if (it != hive.Keys.end()) return std::make_unique<WineKey>(it->second);
+      if (const auto* values =
+              hive.Find(std::string(kSoftware) + std::string(kWow) + "\\" + std::string(below))) {
+        return std::make_unique<WineKey>(*values);
+      }
     }
   }
-  const auto it = hive.Keys.find(folded);
-  if (it == hive.Keys.end()) return nullptr;
-  return std::make_unique<WineKey>(it->second);
+  const auto* values = hive.Find(folded);
+  if (values == nullptr) return nullptr;
+  return std::make_unique<WineKey>(*values);
 }
 
 }  // namespace corvanta::platform::posix

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSettings>
 
 #include "platform/posix/WinePaths.h"
 
@@ -26,6 +27,15 @@ QString StartFolder(const std::string& startFolder) {
   }
   const QString driveC = QDir(WinePrefix()).filePath(QStringLiteral("drive_c"));
   return QFileInfo(driveC).isDir() ? driveC : QDir::homePath();
+}
+
+// Qt's file dialog keeps its own state (QtProject.conf) among the user's Qt settings, which
+// this program never uses otherwise: it stores only its own two settings, by their file's path.
+// Below a file that is no folder nothing can be read or written.
+void KeepDialogStateNowhere() {
+  for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+    QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+  }
 }
 
 }  // namespace
@@ -54,6 +64,7 @@ std::string DrivePathInPrefix(const QString& unixFolder, const QString& prefix) 
 
 std::string QtFolderPicker::BrowseForFolder(const std::string& title,
                                             const std::string& startFolder) {
+  KeepDialogStateNowhere();
   const QString chosen = QFileDialog::getExistingDirectory(
       nullptr, QString::fromStdString(title), StartFolder(startFolder), QFileDialog::ShowDirsOnly);
   if (chosen.isEmpty() || !QFileInfo(chosen).isDir()) return {};

@@ -1,11 +1,12 @@
 // The registry files of a Wine prefix: every value form Wine writes, escapes, the 32-bit view
-// of a win64 prefix, and damaged files.
+// of a win64 prefix, damaged files, keys nested deep, and the limit on a file's length.
 #include "platform/posix/WineRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "platform/Backends.h"
 #include "platform/Text.h"
+#include "platform/posix/RegularFile.h"
 #include "setup/modRegSubs.h"
 #include "support/MemoryServices.h"
 #include "support/ScopedEnv.h"
@@ -52,12 +54,6 @@ std::optional<RegData> ReadFromText(const std::string& body, const std::string& 
   return Read(registry, RegRoot::LocalMachine, kKey, name);
 }
 
-// A stored text with its terminating NUL: the literal's own terminator stands for it.
-template <std::size_t N>
-std::u16string Z(const char16_t (&text)[N]) {
-  return std::u16string(text, N);
-}
-
 RegData Binary(std::uint32_t type, Bytes bytes) {
   RegData data;
   data.StoredType = type;
@@ -93,26 +89,27 @@ INSTANTIATE_TEST_SUITE_P(
     WineRegistry, ValueForms,
     ::testing::Values(
         FormCase{"quoted text keeps its terminator", R"("v"="plain")", "v",
-                 test::TextData(kRegSz, Z(u"plain"))},
+                 test::TextData(kRegSz, test::Terminated(u"plain"))},
         FormCase{"character escapes", R"("v"="a\\b\"c\n\r\t\0d")", "v",
-                 test::TextData(kRegSz, Z(u"a\\b\"c\n\r\t\0d"))},
+                 test::TextData(kRegSz, test::Terminated(u"a\\b\"c\n\r\t\0d"))},
         FormCase{"hex escapes are UTF-16 code units", R"("v"="\xe4\x20ac\xd834\xdd1e")", "v",
-                 test::TextData(kRegSz, Z(u"\u00e4\u20ac\U0001D11E"))},
+                 test::TextData(kRegSz, test::Terminated(u"\u00e4\u20ac\U0001D11E"))},
         FormCase{"a hex escape takes at most four digits", R"("v"="\x00e41")", "v",
-                 test::TextData(kRegSz, Z(u"\u00e41"))},
+                 test::TextData(kRegSz, test::Terminated(u"\u00e41"))},
         FormCase{"a hex escape without digits is the letter", R"("v"="\xg")", "v",
-                 test::TextData(kRegSz, Z(u"xg"))},
+                 test::TextData(kRegSz, test::Terminated(u"xg"))},
         FormCase{"octal escapes take at most three digits", R"("v"="\1012\7")", "v",
-                 test::TextData(kRegSz, Z(u"A2\a"))},
+                 test::TextData(kRegSz, test::Terminated(u"A2\a"))},
         FormCase{"escaped key brackets and unknown escapes are the character", R"("v"="\[\]\q")",
-                 "v", test::TextData(kRegSz, Z(u"[]q"))},
+                 "v", test::TextData(kRegSz, test::Terminated(u"[]q"))},
         FormCase{"UTF-8 written by hand", "\"v\"=\"M\xC3\xBCller\"", "v",
-                 test::TextData(kRegSz, Z(u"M\u00fcller"))},
-        FormCase{"str: is plain text", R"("v"=str:"x")", "v", test::TextData(kRegSz, Z(u"x"))},
+                 test::TextData(kRegSz, test::Terminated(u"M\u00fcller"))},
+        FormCase{"str: is plain text", R"("v"=str:"x")", "v",
+                 test::TextData(kRegSz, test::Terminated(u"x"))},
         FormCase{"str(2): is expandable text", R"("v"=str(2):"%windir%\\x")", "v",
-                 test::TextData(kRegExpandSz, Z(u"%windir%\\x"))},
+                 test::TextData(kRegExpandSz, test::Terminated(u"%windir%\\x"))},
         FormCase{"str(7): is multi-text", R"("v"=str(7):"a\0b\0")", "v",
-                 test::TextData(kRegMultiSz, Z(u"a\0b\0"))},
+                 test::TextData(kRegMultiSz, test::Terminated(u"a\0b\0"))},
         FormCase{"dword is four bytes little-endian", "\"v\"=dword:000005df", "v",
                  Binary(kRegDword, {0xdf, 0x05, 0x00, 0x00})},
         FormCase{"dword with all bits", "\"v\"=dword:FFFFFFFF", "v",
@@ -129,16 +126,16 @@ INSTANTIATE_TEST_SUITE_P(
                  test::TextData(kRegSz, u"a")},
         FormCase{"hex(2): empty text", "\"v\"=hex(2):", "v", test::TextData(kRegExpandSz, u"")},
         FormCase{"@= is the default value", R"(@="default")", "",
-                 test::TextData(kRegSz, Z(u"default"))},
+                 test::TextData(kRegSz, test::Terminated(u"default"))},
         FormCase{"escaped value name", R"("odd \"name\" \\ here"="x")", "odd \"name\" \\ here",
-                 test::TextData(kRegSz, Z(u"x"))},
+                 test::TextData(kRegSz, test::Terminated(u"x"))},
         FormCase{"value names ignore case", R"("GamePath"="x")", "GAMEPATH",
-                 test::TextData(kRegSz, Z(u"x"))},
+                 test::TextData(kRegSz, test::Terminated(u"x"))},
         FormCase{"blanks around the equals sign", "\"v\" = dword:1", "v",
                  Binary(kRegDword, {1, 0, 0, 0})},
         FormCase{"bytes that are not UTF-8 are Latin-1, an overlong NUL too",
                  "\"v\"=\"M\xFCller \xC0\x80\"", "v",
-                 test::TextData(kRegSz, Z(u"M\u00fcller \u00c0\u0080"))}),
+                 test::TextData(kRegSz, test::Terminated(u"M\u00fcller \u00c0\u0080"))}),
     [](const ::testing::TestParamInfo<FormCase>& info) {
       return "Form" + std::to_string(info.index);
     });
@@ -155,7 +152,7 @@ class MalformedValues : public ::testing::TestWithParam<BadCase> {};
 TEST_P(MalformedValues, ReadAsMissing) {
   const std::string body = GetParam().Lines + "\n\"after\"=\"ok\"";
   EXPECT_FALSE(ReadFromText(body, "v").has_value()) << GetParam().What;
-  ExpectData(ReadFromText(body, "after"), test::TextData(kRegSz, Z(u"ok")));
+  ExpectData(ReadFromText(body, "after"), test::TextData(kRegSz, test::Terminated(u"ok")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -250,7 +247,8 @@ TEST(WineRegistry, WindowsLineEndings) {
   for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   WineRegistry registry(ParseWineRegistry(crlf), {});
   ExpectData(Read(registry, RegRoot::LocalMachine, kKey, "v"), Binary(kRegBinary, {1, 2}));
-  ExpectData(Read(registry, RegRoot::LocalMachine, kKey, "s"), test::TextData(kRegSz, Z(u"x")));
+  ExpectData(Read(registry, RegRoot::LocalMachine, kKey, "s"),
+             test::TextData(kRegSz, test::Terminated(u"x")));
 }
 
 TEST(WineRegistry, CapacityCountsCharactersForTextAndBytesOtherwise) {
@@ -293,7 +291,7 @@ TEST_P(MachineView, HklmIsReadAsThe32BitGameSeesIt) {
   if (std::string(c.Path) == "Software\\Game") {
     const auto user = Read(registry, RegRoot::CurrentUser, c.Path, "v");
     ASSERT_TRUE(user.has_value());
-    EXPECT_EQ(user->Text, Z(u"native"));
+    EXPECT_EQ(user->Text, test::Terminated(u"native"));
   }
 }
 
@@ -317,18 +315,20 @@ TEST(WineRegistry, ReadsAPrefixThatWineWrote) {
   const auto registry = WineRegistry::FromPrefix(RealPrefix());
   const std::string key = "Software\\Max-Design\\ANNO1503";
   ExpectData(Read(*registry, RegRoot::LocalMachine, key, "GAMEPATH"),
-             test::TextData(kRegSz, Z(u"C:\\Games\\ANNO1503")));
+             test::TextData(kRegSz, test::Terminated(u"C:\\Games\\ANNO1503")));
   ExpectData(Read(*registry, RegRoot::LocalMachine, key, "VERSION"),
              Binary(kRegDword, {0xdf, 0x05, 0, 0}));
-  ExpectData(Read(*registry, RegRoot::LocalMachine, key, "LANGUAGE"),
-             test::TextData(kRegSz, Z(u"Deutsch \"quoted\" \u00e4\u20ac\U0001D11E")));
+  ExpectData(
+      Read(*registry, RegRoot::LocalMachine, key, "LANGUAGE"),
+      test::TextData(kRegSz, test::Terminated(u"Deutsch \"quoted\" \u00e4\u20ac\U0001D11E")));
   ExpectData(Read(*registry, RegRoot::LocalMachine, key, "MULTI"),
-             test::TextData(kRegMultiSz, Z(u"a\0b\0")));
-  ExpectData(Read(*registry, RegRoot::LocalMachine, key, "EMPTY"), test::TextData(kRegSz, Z(u"")));
+             test::TextData(kRegMultiSz, test::Terminated(u"a\0b\0")));
+  ExpectData(Read(*registry, RegRoot::LocalMachine, key, "EMPTY"),
+             test::TextData(kRegSz, test::Terminated(u"")));
   ExpectData(Read(*registry, RegRoot::LocalMachine, key, "Ctl"),
-             test::TextData(kRegSz, Z(u"a\tb")));
+             test::TextData(kRegSz, test::Terminated(u"a\tb")));
   ExpectData(Read(*registry, RegRoot::LocalMachine, key, "odd \"name\" \\ here"),
-             test::TextData(kRegSz, Z(u"C:\\Games\\ANNO1503\\")));
+             test::TextData(kRegSz, test::Terminated(u"C:\\Games\\ANNO1503\\")));
   const auto binary = Read(*registry, RegRoot::LocalMachine, key, "BIN");
   ASSERT_TRUE(binary.has_value());
   EXPECT_EQ(binary->Length, 42u);  // 01 to 29, then 30
@@ -336,7 +336,7 @@ TEST(WineRegistry, ReadsAPrefixThatWineWrote) {
   // Written with /reg:64 only: the 32-bit view does not see it.
   EXPECT_FALSE(Read(*registry, RegRoot::LocalMachine, key, "NATIVE64").has_value());
   ExpectData(Read(*registry, RegRoot::CurrentUser, key, "AKTPLAYER"),
-             test::TextData(kRegSz, Z(u"Spieler 1")));
+             test::TextData(kRegSz, test::Terminated(u"Spieler 1")));
 
   // And as the program's reader hands the values on.
   std::string result;
@@ -362,6 +362,52 @@ TEST(WineRegistry, NativeRegistryReadsThePrefixInWINEPREFIX) {
   const auto registry = NativeRegistry();
   EXPECT_EQ(registry->Open(RegRoot::LocalMachine, ""), nullptr);
   EXPECT_EQ(registry->Open(RegRoot::CurrentUser, "Software"), nullptr);
+}
+
+// A key nested so deep that storing each parent's whole path would take time and memory that
+// grow with the square of the depth (gigabytes at 80,000 levels).
+TEST(WineRegistry, ADeepKeyIsStoredOnceAndItsParentsOpen) {
+  constexpr std::size_t kLevels = 80000;
+  std::string path = "a";
+  for (std::size_t level = 1; level < kLevels; ++level) path += "\\\\a";
+  const std::string text = File("") + "[" + path + "] 1\n\"v\"=\"deep\"\n";
+
+  const WineRegistryFile file = ParseWineRegistry(text);
+  EXPECT_EQ(file.Keys.size(), 3u);  // the hive, Software\Test and the deep key
+  WineRegistry registry(file, {});
+  std::string parent = "a";
+  for (std::size_t level = 1; level < kLevels; ++level) {
+    if (level == 1 || level == kLevels / 2 || level == kLevels - 1) {
+      const auto key = registry.Open(RegRoot::LocalMachine, parent);
+      ASSERT_NE(key, nullptr) << "level " << level;
+      RegData data;
+      EXPECT_EQ(key->Query("v", 16, data), QueryStatus::NotFound);
+    }
+    parent += "\\a";
+  }
+  ExpectData(Read(registry, RegRoot::LocalMachine, parent, "v"),
+             test::TextData(kRegSz, test::Terminated(u"deep")));
+  EXPECT_EQ(registry.Open(RegRoot::LocalMachine, parent + "\\a"), nullptr);
+}
+
+void WriteText(const std::filesystem::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+// What else can stand in a registry file's place is in the start-up table of the fault tests.
+TEST(RegularFile, ReadsUpToTheLimitAndNoFurther) {
+  const test::TempDir dir;
+  WriteText(dir.Native("four"), "abcd");
+  EXPECT_EQ(ReadRegularFile(dir.Native("four").string(), 5), "abcd");
+  EXPECT_EQ(ReadRegularFile(dir.Native("four").string(), 4), "abcd");
+  EXPECT_EQ(ReadRegularFile(dir.Native("four").string(), 3), std::nullopt);
+  WriteText(dir.Native("empty"), "");
+  EXPECT_EQ(ReadRegularFile(dir.Native("empty").string(), 0), "");
+  // The size a file reports is not taken for its length: /proc says 0 and holds more.
+  const auto status = ReadRegularFile("/proc/self/status", 1 << 20);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_NE(status->find("Name:"), std::string::npos);
+  EXPECT_EQ(ReadRegularFile("/proc/self/status", 4), std::nullopt);
 }
 
 }  // namespace

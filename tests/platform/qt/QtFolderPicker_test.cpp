@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "platform/qt/QtFolderPicker.h"
 #include "platform/qt/QtTestSupport.h"
@@ -92,9 +94,19 @@ class QtFolderPickerTest : public ::testing::Test {
     Dir.MakeFolder("prefix\\dosdevices");
     fs::create_directory_symlink("../drive_c", Dir.Native("prefix\\dosdevices\\c:"));
   }
+  // Whatever the dialog left in the configuration folder, where Qt keeps its state
+  // (QtProject.conf) unless told otherwise.
+  std::vector<std::string> LeftInConfig() const {
+    std::vector<std::string> left;
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(Dir.Native("config"), ec)) {
+      left.push_back(fs::relative(entry.path(), Dir.Native("config")).string());
+    }
+    return left;
+  }
+
   TempDir Dir;
   ScopedEnv Prefix{"WINEPREFIX", Dir.Native("prefix").string()};
-  // Where the dialog keeps its own state (QtProject.conf).
   ScopedEnv Config{"XDG_CONFIG_HOME", Dir.Native("config").string()};
   QtFolderPicker Picker;
 };
@@ -109,11 +121,14 @@ TEST_F(QtFolderPickerTest, ChosenFolderInDriveCComesBackAsAWindowsPath) {
   EXPECT_EQ(Picker.BrowseForFolder("Please locate ANNO 1503 installation folder:", ""),
             "C:\\Games\\ANNO 1503");
   EXPECT_EQ(title, "Please locate ANNO 1503 installation folder:");
+  EXPECT_EQ(LeftInConfig(), std::vector<std::string>{});
 }
 
-TEST_F(QtFolderPickerTest, CancelGivesEmptyText) {
+// The program ends after a cancel with nothing stored: the dialog stores nothing either.
+TEST_F(QtFolderPickerTest, CancelGivesEmptyTextAndLeavesNothingBehind) {
   WhenDialogShows([](QFileDialog& dialog) { dialog.reject(); });
   EXPECT_EQ(Picker.BrowseForFolder("Title", ""), "");
+  EXPECT_EQ(LeftInConfig(), std::vector<std::string>{});
 }
 
 TEST_F(QtFolderPickerTest, OpensAtTheStartFolderOrElseInDriveC) {

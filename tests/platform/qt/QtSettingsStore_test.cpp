@@ -1,14 +1,20 @@
-// The settings store on Linux: an INI file under the user's configuration folder.
+// The settings store on Linux: an INI file under the user's configuration folder, and whatever
+// else may stand in its place.
 #include <gtest/gtest.h>
 
 #include <QSettings>
+#include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/qt/QtSettingsStore.h"
 #include "platform/qt/QtTestSupport.h"
+#include "support/RowName.h"
+#include "support/SpecialFiles.h"
 #include "support/TempDir.h"
+#include "support/Watchdog.h"
 
 namespace corvanta::test::qt {
 namespace {
@@ -82,6 +88,54 @@ TEST_F(QtSettingsStoreTest, ApplicationsSectionsAndKeysAreKeptApart) {
   EXPECT_EQ(Store.Read("Corvanta", "Settings", "GAMESPath", ""), "four");
   EXPECT_TRUE(fs::exists(Dir.Native("config") / "Another" / "Another.ini"));
 }
+
+struct PlaceCase {
+  const char* Name;
+  const char* At;  // below the configuration folder
+  Standing What;
+  bool FileThere = false;  // a good settings file holds GAMESPath=old beside it
+};
+
+// Nothing can be stored in any of these; the player may have put each there on purpose. (No
+// link to a device here: a store that wrote through one, run as root, would replace the device.)
+const PlaceCase kPlaceCases[] = {
+    {"FileIsAFolder", "Corvanta/Corvanta.ini", Standing::Folder},
+    {"FileIsAPipe", "Corvanta/Corvanta.ini", Standing::Pipe},
+    {"FileCannotBeRead", "Corvanta/Corvanta.ini", Standing::Unreadable},
+    {"FileIsOversized", "Corvanta/Corvanta.ini", Standing::Oversized},
+    {"FolderIsAFile", "Corvanta", Standing::Content},
+    // QSettings would wait for these for good before it writes.
+    {"LockIsAPipe", "Corvanta/Corvanta.ini.lock", Standing::Pipe, true},
+    {"LockIsAFolder", "Corvanta/Corvanta.ini.lock", Standing::Folder, true},
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+class SettingsFilePlace : public QtSettingsStoreTest,
+                          public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(SettingsFilePlace, ReadsAsItHoldsAndIsLeftAsItIs) {
+  const PlaceCase& c = GetParam();
+  const Watchdog watchdog(std::string("the settings store with ") + c.Name,
+                          std::chrono::seconds(20));
+  const std::string stored = "[Settings]\nGAMESPath=old\n";
+  if (c.FileThere)
+    MakeStanding(Dir.Native("config/Corvanta/Corvanta.ini"), Standing::Content, stored);
+  MakeStanding(Dir.Native("config") / c.At, c.What, stored, platform::qt::kMaxSettingsFileBytes);
+  const std::string holds = c.FileThere ? "old" : "fallback";
+  EXPECT_EQ(Store.Read("Corvanta", "Settings", "GAMESPath", "fallback"), holds);
+  const auto before = Standings(Dir.Native("config"));
+
+  Store.Write("Corvanta", "Settings", "GAMESPath", "new");
+
+  EXPECT_EQ(Standings(Dir.Native("config")), before);
+  EXPECT_EQ(Store.Read("Corvanta", "Settings", "GAMESPath", "fallback"), holds);
+}
+
+INSTANTIATE_TEST_SUITE_P(QtSettingsStore, SettingsFilePlace, ::testing::ValuesIn(kPlaceCases),
+                         RowName());
 
 }  // namespace
 }  // namespace corvanta::test::qt

@@ -1,11 +1,14 @@
 // The real registry: HKLM in the 32-bit view the game writes to, lengths in the stored type's
-// unit, and the program's settings under HKCU\Software.
+// unit, the installation folder in every kind of value with the process's environment, and the
+// program's settings under HKCU\Software.
 #include <windows.h>
 // After windows.h, which it builds on.
 #include <sddl.h>
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "platform/win32/Win32Backends.h"
 #include "platform/win32/Win32Text.h"
 #include "setup/modRegSubs.h"
+#include "support/RowName.h"
 
 namespace corvanta::platform {
 namespace {
@@ -173,6 +177,98 @@ TEST_F(Win32RegistryTest, AKeyThatMayOnlyBeReadIsRead) {
   EXPECT_EQ(allAccess, ERROR_ACCESS_DENIED);
   EXPECT_TRUE(read);
   EXPECT_EQ(result, "C:\\Games\\ANNO1503");
+}
+
+std::optional<std::string> Variable(const wchar_t* name) {
+  wchar_t value[32767];
+  const DWORD got = GetEnvironmentVariableW(name, value, 32767);
+  if (got == 0 || got >= 32767) return std::nullopt;
+  return win32::Narrow(std::wstring(value, got));
+}
+
+// The folder a 32-bit program sees as %ProgramFiles%: the (x86) one on 64-bit Windows.
+std::string ProgramFiles32() {
+  return Variable(L"ProgramFiles(x86)").value_or(Variable(L"ProgramFiles").value_or(""));
+}
+
+struct KindCase {
+  const char* Name;
+  DWORD Kind;
+  std::wstring Stored;  // a text kind's text (stored with its terminator), else its bytes
+  bool Read;
+  std::string (*Folder)();  // what start-up takes, where it takes one
+};
+
+const KindCase kKindCases[] = {
+    {"Text", REG_SZ, L"%SystemDrive%\\Games", true,
+     [] { return std::string("%SystemDrive%\\Games"); }},
+    {"ExpandableText", REG_EXPAND_SZ, L"%SystemDrive%\\Games\\ANNO 1503", true,
+     [] { return Variable(L"SystemDrive").value() + "\\Games\\ANNO 1503"; }},
+    {"ExpandableProgramFilesIsThe32BitGames", REG_EXPAND_SZ, L"%ProgramFiles%\\Max-Design", true,
+     [] { return ProgramFiles32() + "\\Max-Design"; }},
+    {"ExpandableNameWithoutValueStays", REG_EXPAND_SZ, L"%CorvantaNoSuchVariable%\\Games", true,
+     [] { return std::string("%CorvantaNoSuchVariable%\\Games"); }},
+    {"MultiText", REG_MULTI_SZ, std::wstring(L"C:\\Games\0", 9), false, nullptr},
+    {"RawBytes", REG_BINARY, L"C:", false, nullptr},
+    {"Number", REG_DWORD, std::wstring(L"\x05df\0", 2), false, nullptr},
+};
+
+void PrintTo(const KindCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+class Win32FolderKinds : public Win32RegistryTest,
+                         public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(Win32FolderKinds, OnlyTextsAreFoldersAndExpandableOnesAreExpanded) {
+  const KindCase& c = GetParam();
+  TestKey key(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, Path);
+  if (c.Kind == REG_SZ || c.Kind == REG_EXPAND_SZ || c.Kind == REG_MULTI_SZ) {
+    key.SetText(L"GAMEPATH", c.Kind, c.Stored, true);
+  } else {
+    const auto* bytes = reinterpret_cast<const BYTE*>(c.Stored.data());
+    key.Set(L"GAMEPATH", c.Kind, Bytes(bytes, bytes + c.Stored.size() * sizeof(wchar_t)));
+  }
+  const auto programFiles = Variable(L"ProgramFiles");
+  const auto environment = NativeEnvironment(*Registry);
+
+  std::string folder = "untouched";
+  EXPECT_EQ(setup::ReadFolderValue(*Registry, *environment, RegRoot::LocalMachine, Path, "GAMEPATH",
+                                   folder, nullptr),
+            c.Read);
+  EXPECT_EQ(folder, c.Read ? c.Folder() : "untouched");
+  // The variables lent for the expansion are given back.
+  EXPECT_EQ(Variable(L"ProgramFiles"), programFiles);
+  // The value reader keeps giving a digit for what is no text, for the version line.
+  if (!c.Read) {
+    std::string digit;
+    EXPECT_TRUE(setup::ReadRegValue(*Registry, RegRoot::LocalMachine, Path, "GAMEPATH",
+                                    setup::kRequestText, digit, nullptr));
+    EXPECT_EQ(digit, c.Kind == REG_DWORD ? "0" : "1");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32Registry, Win32FolderKinds, ::testing::ValuesIn(kKindCases),
+                         test::RowName());
+
+// The rules written out for environments that are not the system's give what the system gives.
+TEST(Win32Environment, TheSystemExpandsAsTheWrittenOutRulesDo) {
+  SetEnvironmentVariableW(L"CORVANTA_A", L"x");
+  SetEnvironmentVariableW(L"CORVANTA_B", L"%CORVANTA_A%");
+  for (const std::string text : {"%CORVANTA_A%", "%corvanta_a%\\y", "%CORVANTA_NOPE%CORVANTA_A%",
+                                 "%CORVANTA_A%%", "%CORVANTA_A%%CORVANTA_A%", "100%",
+                                 "%CORVANTA_B%", "a%CORVANTA_NOPE%b%CORVANTA_A%c", "", "%%"}) {
+    SCOPED_TRACE(text);
+    const std::wstring wide = win32::Wide(text);
+    wchar_t system[512];
+    const DWORD size = ExpandEnvironmentStringsW(wide.c_str(), system, 512);
+    ASSERT_GT(size, 0u);
+    const std::string written = ExpandEnvironmentNames(
+        text, [](const std::string& name) { return Variable(win32::Wide(name).c_str()); });
+    EXPECT_EQ(written, win32::Narrow(std::wstring(system, size - 1)));
+  }
+  SetEnvironmentVariableW(L"CORVANTA_A", nullptr);
+  SetEnvironmentVariableW(L"CORVANTA_B", nullptr);
 }
 
 TEST(Win32Settings, StoredAsTextsBelowHkcuSoftware) {

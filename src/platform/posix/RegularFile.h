@@ -1,0 +1,16 @@
+// Reading a small file that the program does not own — a Wine prefix's registry, the settings
+// file — whatever stands at its place.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace corvanta::platform::posix {
+
+// The whole content of a regular file of at most `limit` bytes; nothing when the path names
+// anything else (a folder, a pipe, a device), when it cannot be opened or read, or when it holds
+// more. Never waits for a pipe's writer and never reads past the limit.
+std::optional<std::string> ReadRegularFile(const std::string& nativePath, std::size_t limit);
+
+}  // namespace corvanta::platform::posix
