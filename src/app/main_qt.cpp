@@ -39,9 +39,9 @@ int main(int argc, char* argv[]) {
                                      window::kSettingsSection,
                                      QDir::homePath().toStdString(),
                                      {window::kGameKey, "GAMEPATH"}};
-  const char* environment = std::getenv("WINEPREFIX");
+  const char* winePrefix = std::getenv("WINEPREFIX");
   const posix::PrefixDecision decision =
-      posix::DecidePrefix(context, options.Prefix, environment ? environment : "");
+      posix::DecidePrefix(context, options.Prefix, winePrefix ? winePrefix : "");
   if (options.Help) {
     std::fputs(posix::HelpText(decision, posix::WinePrefix()).c_str(), stdout);
     return 0;
