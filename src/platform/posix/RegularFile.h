@@ -13,4 +13,9 @@ namespace corvanta::platform::posix {
 // more. Never waits for a pipe's writer and never reads past the limit.
 std::optional<std::string> ReadRegularFile(const std::string& nativePath, std::size_t limit);
 
+// The same into `content`, whose storage is reused: one string serves many files of megabytes
+// each without an allocation per file. False (and `content` unspecified) where the above gives
+// nothing.
+bool ReadRegularFile(const std::string& nativePath, std::size_t limit, std::string& content);
+
 }  // namespace corvanta::platform::posix

@@ -1,9 +1,7 @@
 #include "platform/posix/WinePrefixes.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <yaml-cpp/yaml.h>
 
@@ -14,6 +12,7 @@
 #include <exception>
 #include <set>
 
+#include "platform/posix/RegularFile.h"
 #include "platform/posix/Vdf.h"
 #include "platform/posix/WineRegistry.h"
 #include "setup/modRegSubs.h"
@@ -36,28 +35,13 @@ bool StatIs(const std::string& path, mode_t type) {
   return stat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == type;
 }
 
-// A regular file's whole text, when it is one and not larger than `limit`, read into `buffer`
-// (which only grows, so one buffer serves many files without being cleared for each). Opened
-// without blocking, so a FIFO or device under a listed name cannot stall the search.
+// A regular file's whole text, when it is one and not larger than `limit`, read into `buffer`,
+// which serves many files without an allocation for each. A FIFO or device under a listed name
+// cannot stall the search.
 std::optional<std::string_view> ReadSmallFile(const std::string& path, std::size_t limit,
                                               std::string& buffer) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::optional<std::string_view> text;
-  struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= limit) {
-    const auto size = static_cast<std::size_t>(st.st_size);
-    if (buffer.size() < size) buffer.resize(size);
-    std::size_t have = 0;
-    while (have < size) {
-      const ssize_t n = read(fd, buffer.data() + have, size - have);
-      if (n <= 0) break;  // a file that shrank while it was read gives what was there
-      have += static_cast<std::size_t>(n);
-    }
-    text = std::string_view(buffer.data(), have);
-  }
-  close(fd);
-  return text;
+  if (!ReadRegularFile(path, limit, buffer)) return std::nullopt;
+  return std::string_view(buffer);
 }
 
 // The names in a folder, in name order; none when it cannot be listed.
