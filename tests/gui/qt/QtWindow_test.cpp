@@ -188,11 +188,11 @@ TEST_F(QtWindowTest, StartsOnTheGameInstalledInThePrefix) {
 TEST_F(QtWindowTest, SelectsTheGamesCurrentPlayerWhereverTheListingPutsIt) {
   InstallGame();
   // The profile listed last, so that the first one, which the scan selects, is not it.
-  const std::vector<std::string> listed = platform::NativeFileSystem().List(
+  const std::vector<platform::FolderEntry> listed = platform::NativeFileSystem().List(
       std::string(kGamePath) + "\\SaveGame\\*.*", platform::ListFilter::FilesAndFolders);
   std::string last;
-  for (const auto& name : listed) {
-    if (name == "Marta" || name == "Anton") last = name;
+  for (const auto& entry : listed) {
+    if (entry.Name == "Marta" || entry.Name == "Anton") last = entry.Name;
   }
   ASSERT_FALSE(last.empty());
   Prefix.WriteRegistry({{"GAMEPATH", kGamePath}}, {{"AKTPLAYER", last}});
