@@ -274,10 +274,17 @@ void QtWindow::ListClear(ControlId list) {
   widget->clear();
 }
 
-void QtWindow::ListAdd(ControlId list, const std::string& text) {
+void QtWindow::ListFill(ControlId list, const std::vector<std::string>& items) {
   QListWidget* widget = List(list);
+  QStringList texts;
+  texts.reserve(static_cast<qsizetype>(items.size()));
+  for (const std::string& item : items) texts.push_back(QString::fromStdString(item));
   const QSignalBlocker quiet(widget);
-  widget->addItem(QString::fromStdString(text));
+  // One insertion and one repaint for the whole list, however long.
+  widget->setUpdatesEnabled(false);
+  widget->clear();
+  widget->addItems(texts);
+  widget->setUpdatesEnabled(true);
 }
 
 int QtWindow::ListCount(ControlId list) {

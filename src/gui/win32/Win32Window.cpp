@@ -561,10 +561,27 @@ void Win32Window::ListClear(ControlId list) {
   LastSelection_[Index(list)] = -1;
 }
 
-void Win32Window::ListAdd(ControlId list, const std::string& text) {
+void Win32Window::ListFill(ControlId list, const std::vector<std::string>& items) {
   const HWND control = Control(list);
   if (control == nullptr) return;
-  SendMessageW(control, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(text).c_str()));
+  std::vector<std::wstring> texts;
+  texts.reserve(items.size());
+  std::size_t units = 0;
+  for (const std::string& item : items) {
+    texts.push_back(Wide(item));
+    units += texts.back().size() + 1;
+  }
+  // A visible list box redraws itself after every item added (under Wine, seconds for a
+  // thousand): the items go in unseen, with their storage taken at once, and are drawn once.
+  SendMessageW(control, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(control, LB_RESETCONTENT, 0, 0);
+  SendMessageW(control, LB_INITSTORAGE, texts.size(), units * sizeof(wchar_t));
+  for (const std::wstring& text : texts) {
+    SendMessageW(control, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  SendMessageW(control, WM_SETREDRAW, TRUE, 0);
+  RedrawWindow(control, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
+  LastSelection_[Index(list)] = -1;
 }
 
 int Win32Window::ListCount(ControlId list) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "window/Layout.h"
 #include "window/WindowView.h"
@@ -48,7 +49,7 @@ class Win32Window final : public window::IWindowView {
   void SetText(window::ControlId id, const std::string& text) override;
   void SetFocus(window::ControlId id) override;
   void ListClear(window::ControlId list) override;
-  void ListAdd(window::ControlId list, const std::string& text) override;
+  void ListFill(window::ControlId list, const std::vector<std::string>& items) override;
   int ListCount(window::ControlId list) override;
   std::string ListItem(window::ControlId list, int index) override;
   int ListSelected(window::ControlId list) override;
