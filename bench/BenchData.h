@@ -1,6 +1,7 @@
 // The files the benchmarks work on, made once below a data folder and reused while their
 // layout version matches: a 64 MiB savegame with its record in the last MiB (and a copy that
-// the save benchmarks write to), and a profile of 1025 savegames of 1 MiB each.
+// the save benchmarks write to), a profile of 1025 savegames of 1 MiB each, and a profile of
+// 100,000 small savegames.
 //
 // How fast a file maps depends on how the page cache holds it: a file just written sits in
 // large folios that map 2 MiB at a time, one read back from disk mostly in 4 KiB pages, each
@@ -19,6 +20,8 @@ inline constexpr std::uint64_t kBigTagAt = kBigSize - (512u << 10);  // inside t
 inline constexpr int kProfileSaveGames = 1025;
 inline constexpr std::uint64_t kProfileFileSize = 1u << 20;
 inline constexpr const char* kProfileName = "Bench";
+inline constexpr int kCrowdSaveGames = 100000;
+inline constexpr const char* kCrowdName = "Crowd";
 inline constexpr std::int16_t kBigShips = 100;
 inline constexpr std::int16_t kBigSoldiers = 200;
 
@@ -34,6 +37,7 @@ struct BenchData {
   std::string GameFolder;     // installation folder; its SaveGame\Bench is the profile
   std::string ProfileFolder;  // ends in a backslash
   std::filesystem::path ProfileNative;
+  std::string CrowdFolder;  // the 100,000-savegame profile; ends in a backslash
 };
 
 // Makes (or finds) the files below `root`; false with a reason when they cannot be made.
