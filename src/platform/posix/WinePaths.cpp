@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -77,8 +78,23 @@ bool IsDotName(std::string_view name) {
   return name != "." && name != ".." && !name.empty() && name[0] == '.';
 }
 
-// Whether a user.DOSATTRIB value (`length` bytes, or a failed read) marks hidden or system.
-bool MarksHiddenOrSystem(const char* value, ssize_t length) {
+constexpr const char* kDosAttributes = "user.DOSATTRIB";
+
+// Whether the DOS attributes that `read` (getxattr or fgetxattr into a buffer of a size) gives
+// mark hidden or system. Asked with a small buffer first: the system clears a buffer of the
+// size asked for on every call, and Wine's own values are a few bytes; only Samba's form, with
+// binary data behind the text, may need more.
+template <typename Read>
+bool HasHiddenOrSystemBit(const Read& read) {
+  char small[64];
+  ssize_t length = read(small, sizeof small);
+  std::vector<char> large;
+  const char* value = small;
+  if (length < 0 && errno == ERANGE) {
+    large.resize(65536);  // the largest value an extended attribute can have
+    length = read(large.data(), large.size());
+    value = large.data();
+  }
   if (length <= 0) return false;
   const auto bits = ParseDosAttributes(std::string_view(value, static_cast<std::size_t>(length)));
   return bits && (*bits & (kHidden | kSystem)) != 0;
@@ -142,9 +158,19 @@ std::string WindowsToNativePath(const std::string& windowsPath, const std::strin
 
 Wildcard::Wildcard(std::string_view wildcard) : Folded_(FoldedCodePoints(wildcard)) {}
 
-bool Wildcard::Matches(std::string_view name) const {
+bool Wildcard::Matches(std::string_view name) {
+  // Most names are ASCII: folded here without decoding, and without a new string each time.
+  Name_.clear();
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) {
+      Name_ = FoldedCodePoints(name);
+      break;
+    }
+    Name_.push_back(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
+  }
   const std::u32string& pattern = Folded_;
-  const std::u32string text = FoldedCodePoints(name);
+  const std::u32string& text = Name_;
   std::size_t p = 0;
   std::size_t n = 0;
   std::size_t starP = std::u32string::npos;
@@ -199,15 +225,15 @@ std::optional<std::uint32_t> ParseDosAttributes(std::string_view value) {
 
 bool IsHiddenOrSystem(const std::string& nativePath, std::string_view name) {
   if (IsDotName(name)) return true;
-  char buffer[4096];  // Samba's form carries binary data behind the text
-  return MarksHiddenOrSystem(buffer,
-                             getxattr(nativePath.c_str(), "user.DOSATTRIB", buffer, sizeof buffer));
+  return HasHiddenOrSystemBit([&](char* buffer, std::size_t size) {
+    return getxattr(nativePath.c_str(), kDosAttributes, buffer, size);
+  });
 }
 
 bool IsHiddenOrSystem(int fd, std::string_view name) {
   if (IsDotName(name)) return true;
-  char buffer[4096];
-  return MarksHiddenOrSystem(buffer, fgetxattr(fd, "user.DOSATTRIB", buffer, sizeof buffer));
+  return HasHiddenOrSystemBit(
+      [&](char* buffer, std::size_t size) { return fgetxattr(fd, kDosAttributes, buffer, size); });
 }
 
 }  // namespace corvanta::platform::posix

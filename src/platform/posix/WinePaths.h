@@ -26,14 +26,16 @@ std::string WindowsToNativePath(const std::string& windowsPath, const std::strin
 // pattern's trailing "." or ".*" also matches a name without a dot ("*.*" matches every name).
 bool MatchesWildcard(std::string_view wildcard, std::string_view name);
 
-// The same matching with the wildcard folded once, for a listing that tests many names.
+// The same matching with the wildcard folded once, for a listing that tests many names one at
+// a time.
 class Wildcard {
  public:
   explicit Wildcard(std::string_view wildcard);
-  bool Matches(std::string_view name) const;
+  bool Matches(std::string_view name);
 
  private:
   std::u32string Folded_;
+  std::u32string Name_;  // the name being matched, folded; its storage kept for the next
 };
 
 // Whether a Linux name can be a Windows name at all: none holds "<>:\"/\|?*" or a control
