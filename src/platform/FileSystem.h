@@ -36,7 +36,6 @@ enum class ListFilter {
 struct FolderEntry {
   std::string Name;  // exactly as the file system gave it: the only key back to the entry
   bool IsFolder = false;
-  friend bool operator==(const FolderEntry&, const FolderEntry&) = default;
 };
 
 // A normal file met by IFileSystem::ListFiles, with what its listing and one open of it told.

@@ -233,7 +233,7 @@ bool SetDosAttributes(const fs::path& path, const std::string& value) {
 TEST(WinePaths, ListingLeavesOutHiddenAndSystemEntries) {
   test::TempDir dir;
   for (const char* name : {"plain.sav", "UPPER.SAV", "readonly.sav", "archived.sav", "hidden.sav",
-                           "system.sav", ".dot.sav", "noext", "user.dat"}) {
+                           "system.sav", "samba.sav", ".dot.sav", "noext", "user.dat"}) {
     dir.WriteFile(name, std::string("x"));
   }
   for (const char* name : {"Profile", "dir.sav", "HiddenProfile", ".config"}) {
@@ -243,6 +243,9 @@ TEST(WinePaths, ListingLeavesOutHiddenAndSystemEntries) {
   const bool marked = SetDosAttributes(dir.Native("hidden.sav"), "0x2") &&
                       SetDosAttributes(dir.Native("system.sav"), "0x4") &&
                       SetDosAttributes(dir.Native("archived.sav"), "0x20") &&
+                      // Samba's form: the text, a NUL and a long binary record behind it.
+                      SetDosAttributes(dir.Native("samba.sav"),
+                                       std::string("0x2\0", 4) + std::string(300, '\x03')) &&
                       SetDosAttributes(dir.Native("HiddenProfile"), "0x12");
   if (!marked) GTEST_SKIP() << "no user extended attributes here (" << std::strerror(errno) << ")";
 
