@@ -76,6 +76,7 @@ bool PrepareBenchData(const fs::path& root, BenchData& data, std::string& error)
   data.HugeSparse = ProgramPath(root) + "\\huge-sparse.sav";
   data.GameFolder = ProgramPath(root) + "\\Game";
   data.ProfileFolder = data.GameFolder + "\\SaveGame\\" + kProfileName + "\\";
+  data.CrowdFolder = data.GameFolder + "\\SaveGame\\" + kCrowdName + "\\";
 
   const fs::path stamp = root / "layout";
   {
@@ -110,6 +111,19 @@ bool PrepareBenchData(const fs::path& root, BenchData& data, std::string& error)
                                             .RandomFiller = 100 + static_cast<unsigned>(i)});
     if (!WriteFile(profile / file, bytes)) {
       error = "cannot write " + (profile / file).string();
+      return false;
+    }
+  }
+  // The crowd: as many savegames as a folder may hold, each just long enough for its header.
+  const fs::path crowd = root / "Game" / "SaveGame" / kCrowdName;
+  fs::create_directories(crowd, ec);
+  for (int i = 0; i < kCrowdSaveGames; ++i) {
+    char file[32];
+    std::snprintf(file, sizeof file, "c%06d.sav", i);
+    const auto bytes = test::SaveGameBytes(
+        {.Name = "Crowd " + std::to_string(i), .Size = 1100, .TagAt = std::nullopt});
+    if (!WriteFile(crowd / file, bytes)) {
+      error = "cannot write " + (crowd / file).string();
       return false;
     }
   }

@@ -1,8 +1,8 @@
 // The files the benchmarks work on, made once below a data folder and reused while their
 // layout version matches: a 64 MiB savegame with its record in the last MiB (and a copy that
 // the save benchmarks write to), a 64 MiB and a 1 MiB savegame with their records in the first
-// MiB, a sparse 3 GiB savegame with its record at the end, and a profile of 1025 savegames of
-// 1 MiB each.
+// MiB, a sparse 3 GiB savegame with its record at the end, a profile of 1025 savegames of 1 MiB
+// each, and a profile of 100,000 small savegames.
 //
 // How fast a file reads can depend on how the page cache holds it: a file just written sits
 // in large folios, one read back from disk mostly in 4 KiB pages. So the 64 MiB savegame is
@@ -24,6 +24,8 @@ inline constexpr std::uint64_t kHugeTagAt = kHugeSize - (512u << 10);
 inline constexpr int kProfileSaveGames = 1025;
 inline constexpr std::uint64_t kProfileFileSize = 1u << 20;
 inline constexpr const char* kProfileName = "Bench";
+inline constexpr int kCrowdSaveGames = 100000;
+inline constexpr const char* kCrowdName = "Crowd";
 inline constexpr std::int16_t kBigShips = 100;
 inline constexpr std::int16_t kBigSoldiers = 200;
 
@@ -43,6 +45,7 @@ struct BenchData {
   std::string GameFolder;     // installation folder; its SaveGame\Bench is the profile
   std::string ProfileFolder;  // ends in a backslash
   std::filesystem::path ProfileNative;
+  std::string CrowdFolder;  // the 100,000-savegame profile; ends in a backslash
 };
 
 // Makes (or finds) the files below `root`; false with a reason when they cannot be made.

@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "BenchData.h"
-#include "ExactFirstFiles.h"
 #include "PrefixHome.h"
 #include "discovery/Scan.h"
 #include "discovery/modBasis.h"
@@ -185,21 +184,24 @@ std::string CellText(const sg::Cell& cell) {
 void SortAndFill(sg::SaveGameTableType& table, std::int16_t count,
                  corvanta::test::MemoryWindow& view) {
   corvanta::discovery::QuickSort(table, 0, static_cast<std::int16_t>(count - 1), sg::GameName);
-  view.ListClear(ControlId::lstGames);
+  std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(count));
   for (int row = 0; row < count; ++row) {
-    view.ListAdd(ControlId::lstGames, CellText(table[static_cast<std::size_t>(row)][sg::GameName]));
+    names.push_back(CellText(table[static_cast<std::size_t>(row)][sg::GameName]));
   }
+  view.ListFill(ControlId::lstGames, names);
   if (count > 0) view.ListSetSelected(ControlId::lstGames, 0);
   view.Journal.clear();
 }
 
-// One profile click's work per iteration: the scan, then the sort and the list fill.
-void ScanProfile(benchmark::State& state, corvanta::platform::IFileSystem& files) {
+// One profile click's work per iteration: the scan of `folder`, then the sort and the list
+// fill.
+void ScanProfile(benchmark::State& state, const std::string& folder) {
+  auto& files = corvanta::platform::NativeFileSystem();
   auto table = std::make_unique<sg::SaveGameTableType>();
   corvanta::test::MemoryWindow view;
   for (auto _ : state) {
-    const std::int16_t count =
-        corvanta::discovery::ScanSaveGames(files, gData.ProfileFolder, *table);
+    const std::int16_t count = corvanta::discovery::ScanSaveGames(files, folder, *table);
     if (count != corvanta::bench::kProfileSaveGames) {
       state.SkipWithError("the scan did not fill one row per savegame");
       break;
@@ -209,13 +211,13 @@ void ScanProfile(benchmark::State& state, corvanta::platform::IFileSystem& files
 }
 
 void BM_GetSaveGames(benchmark::State& state) {
-  ScanProfile(state, corvanta::platform::NativeFileSystem());
+  ScanProfile(state, gData.ProfileFolder);
 }
 
-// The same scan over the backend with the changes of ExactFirstFiles: what they would give.
-void BM_GetSaveGamesExactFirst(benchmark::State& state) {
-  corvanta::bench::ExactFirstFiles files(corvanta::platform::NativeFileSystem());
-  ScanProfile(state, files);
+// A folder of 100,000 savegames: the table still takes 1025 of them, and the scan reads no
+// more than those.
+void BM_GetSaveGamesCrowd(benchmark::State& state) {
+  ScanProfile(state, gData.CrowdFolder);
 }
 
 void BM_SortAndFill(benchmark::State& state) {
@@ -277,6 +279,9 @@ void BM_ProfileClick(benchmark::State& state) {
   corvanta::test::RecordingShell shell;
   registry.SetText(corvanta::platform::RegRoot::LocalMachine, corvanta::window::kGameKey,
                    "GAMEPATH", gData.GameFolder);
+  // The game holds other profiles too; this one is the current player's.
+  registry.SetText(corvanta::platform::RegRoot::CurrentUser, corvanta::window::kGameKey,
+                   "AKTPLAYER", corvanta::bench::kProfileName);
   corvanta::window::frmCorvanta form(
       view, {corvanta::platform::NativeFileSystem(), registry, settings, picker, shell, ",", ""});
   if (form.Form_Load() != corvanta::window::LoadOutcome::Show ||
@@ -382,7 +387,7 @@ BENCHMARK(BM_ReadAlone)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillise
 BENCHMARK(BM_Grep)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetSaveGames)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanFloor)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetSaveGamesExactFirst)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetSaveGamesCrowd)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortAndFill)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProfileClick)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveChanged)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -542,7 +547,7 @@ void PrintRatios(const RatioReporter& r, Peak big, Peak huge, bool exactPeak,
   const auto scanFloor = r.Time("BM_ScanFloor");
   const auto sortFill = r.Time("BM_SortAndFill");
   const auto click = r.Time("BM_ProfileClick");
-  const auto exactFirst = r.Time("BM_GetSaveGamesExactFirst");
+  const auto crowd = r.Time("BM_GetSaveGamesCrowd");
   const auto changed = r.Time("BM_SaveChanged");
   const auto unchanged = r.Time("BM_SaveUnchanged");
   const auto earlySmall = r.Time("BM_ReadLimitsEarly/0");
@@ -571,7 +576,7 @@ void PrintRatios(const RatioReporter& r, Peak big, Peak huge, bool exactPeak,
   Row("  floor (readdir; open, fstat, read 1 KiB, close)", ms(scanFloor), " ms", "", std::nullopt);
   Row("  sort + list fill", ms(sortFill), " ms", "", std::nullopt);
   Row("  whole profile click (+ first limits)", ms(click), " ms", "", std::nullopt);
-  Row("  over a backend with fewer stats (see source)", ms(exactFirst), " ms", "", std::nullopt);
+  Row("GetSaveGames path, 100,000 savegames", ms(crowd), " ms", "", std::nullopt);
   Row("SaveLimits changed (64 MiB, with fsync)", ms(changed), " ms", "", std::nullopt);
   Row("SaveLimits unchanged (64 MiB)", ms(unchanged), " ms", "", std::nullopt);
 
@@ -595,10 +600,10 @@ void PrintRatios(const RatioReporter& r, Peak big, Peak huge, bool exactPeak,
   Row("ReadLimits, record in first MiB: 64 MiB / 1 MiB", early, "x", "about 1x (<= 1.2x)",
       early && *early <= 1.2);
   const auto scanRatio = Ratio(scan, scanFloor);
-  Row("GetSaveGames / floor", scanRatio, "x", "<= 1.5x", scanRatio && *scanRatio <= 1.5);
-  const auto leanRatio = Ratio(exactFirst, scanFloor);
-  Row("  (backend with fewer stats) / floor", leanRatio, "x", "<= 1.5x",
-      leanRatio && *leanRatio <= 1.5);
+  Row("GetSaveGames / floor", scanRatio, "x", "<= 1.3x", scanRatio && *scanRatio <= 1.3);
+  const auto crowdRatio = Ratio(crowd, scan);
+  Row("GetSaveGames, 100,000 / 1025 savegames", crowdRatio, "x", "<= 3x",
+      crowdRatio && *crowdRatio <= 3.0);
   const auto share = Ratio(sortFill, scan);
   Row("sort + fill share of GetSaveGames", share ? std::optional(*share * 100) : std::nullopt, "%",
       "<= 10%", share && *share <= 0.10);

@@ -22,11 +22,11 @@ class MemoryFiles final : public platform::IFileSystem {
                                         std::string&) override {
     return std::make_unique<File>(*this, mode);
   }
-  std::vector<std::string> List(const std::string&, platform::ListFilter) override { return {}; }
-  bool IsFolder(const std::string&, bool& isFolder) override {
-    isFolder = false;
-    return true;
+  std::vector<platform::FolderEntry> List(const std::string&, platform::ListFilter) override {
+    return {};
   }
+  void ListFiles(const std::string&, std::size_t,
+                 const std::function<bool(const platform::ListedFile&)>&) override {}
   bool FileSize(const std::string&, std::int64_t& size) override {
     size = static_cast<std::int64_t>(Content.size());
     return true;

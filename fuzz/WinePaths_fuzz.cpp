@@ -1,9 +1,9 @@
 // The Windows-path side of the POSIX backend. The first byte picks the function, the rest is
 // two texts split at the first NUL. Properties: a mapped path keeps the components it was given
-// (letter case aside), has no backslash and no empty component, and sends "X:" through the
-// prefix's drive link; wildcard matching ignores case, "*" and "*.*" match every name, a name
-// without wildcards matches exactly itself; case folding is idempotent; DOS attributes read
-// back what they say.
+// (letter case aside; in a drive path after "." and ".." are resolved, never above the drive's
+// root), has no backslash and no empty component, and sends "X:" through the prefix's drive link;
+// wildcard matching ignores case, "*" and "*.*" match every name, a name without wildcards matches
+// exactly itself; case folding is idempotent; DOS attributes read back what they say.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -33,6 +33,19 @@ std::vector<std::string> Split(std::string_view path, std::string_view separator
   return parts;
 }
 
+// A drive path's components with "." dropped and ".." taking the one before it away, if any.
+std::vector<std::string> Resolved(const std::vector<std::string>& parts) {
+  std::vector<std::string> kept;
+  for (const std::string& part : parts) {
+    if (part == "..") {
+      if (!kept.empty()) kept.pop_back();
+    } else if (part != ".") {
+      kept.push_back(part);
+    }
+  }
+  return kept;
+}
+
 bool IsLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -47,7 +60,7 @@ void CheckMapping(const std::string& path) {
   std::string base;
   if (path.size() >= 2 && IsLetter(path[0]) && path[1] == ':') {
     base = std::string(kPrefix) + "/dosdevices/" + static_cast<char>(path[0] | 0x20) + ":";
-    given = Split(std::string_view(path).substr(2), "\\/");
+    given = Resolved(Split(std::string_view(path).substr(2), "\\/"));
     FUZZ_CHECK(native.rfind(base, 0) == 0);
     FUZZ_CHECK(native.size() == base.size() || native[base.size()] == '/');
   } else {

@@ -9,13 +9,13 @@ namespace corvanta::discovery {
 
 std::vector<std::string> ScanProfiles(platform::IFileSystem& fs, const std::string& root) {
   std::vector<std::string> profiles;
-  for (const std::string& name : fs.List(root + "*.*", platform::ListFilter::FilesAndFolders)) {
-    if (name == "." || name == "..") continue;
-    bool isFolder = false;
-    // An entry gone since the listing cannot be a profile.
-    if (!fs.IsFolder(root + name, isFolder) || !isFolder) continue;
-    if (!FileExists(fs, root + name + "\\" + kProfileMarker)) continue;
-    profiles.push_back(name);
+  for (const platform::FolderEntry& entry :
+       fs.List(root + "*.*", platform::ListFilter::FilesAndFolders)) {
+    if (!entry.IsFolder || entry.Name == "." || entry.Name == "..") continue;
+    if (!IsNameWindowsCreates(entry.Name)) continue;
+    // A folder gone since the listing has no marker either.
+    if (!FileExists(fs, root + entry.Name + "\\" + kProfileMarker)) continue;
+    profiles.push_back(entry.Name);
   }
   return profiles;
 }
@@ -24,21 +24,21 @@ std::int16_t ScanSaveGames(platform::IFileSystem& fs, const std::string& folder,
                            savegame::SaveGameTableType& table) {
   for (savegame::SaveGameRow& row : table) row.fill(savegame::Cell{});
   std::int16_t count = 0;
-  for (const std::string& name : fs.List(folder + "*.sav", platform::ListFilter::FilesOnly)) {
-    if (count >= savegame::kTableRows) break;
-    const std::string full = folder + name;
-    platform::LocalDateTime date;
-    std::int64_t size = 0;
+  fs.ListFiles(folder + "*.sav", savegame::kHeaderSize, [&](const platform::ListedFile& file) {
     // A file removed or locked since the listing gets no row rather than a row of guesses.
-    if (!fs.ModifiedTime(full, date) || !fs.FileSize(full, size)) continue;
-    savegame::SaveGameRow& row = table[count];
-    row[savegame::GameName] = savegame::GetGameName(fs, full);
-    row[savegame::FileName] = FileNameOnly(full);
-    row[savegame::FileDate] = date;
-    row[savegame::SizeKb] = SizeInKb(size);
-    ++count;
-  }
+    if (!file.Size || !file.Modified || !IsNameWindowsCreates(file.Name)) return true;
+    savegame::SaveGameRow& row = table[static_cast<std::size_t>(count)];
+    row[savegame::GameName] = savegame::GetGameName(file);
+    row[savegame::FileName] = file.Name;
+    row[savegame::FileDate] = *file.Modified;
+    row[savegame::SizeKb] = SizeInKb(*file.Size);
+    return ++count < savegame::kTableRows;
+  });
   return count;
+}
+
+bool IsNameWindowsCreates(const std::string& name) {
+  return !name.empty() && name.back() != '.' && name.back() != ' ';
 }
 
 std::int32_t SizeInKb(std::int64_t bytes) {

@@ -38,14 +38,16 @@ void QuickSort(savegame::SaveGameTableType& table, std::int16_t first, std::int1
   int i = first;
   int j = last;
   while (i <= j) {
-    if (savegame::CompareCells(cell(i), pivot) >= 0 &&
-        savegame::CompareCells(cell(j), pivot) <= 0) {
+    // Each side compared once per step: nothing changes them between the test and the moves.
+    const int left = savegame::CompareCells(cell(i), pivot);
+    const int right = savegame::CompareCells(cell(j), pivot);
+    if (left >= 0 && right <= 0) {
       if (i != j) std::swap(table[i], table[j]);  // a row swapped with itself stays as it is
       ++i;
       --j;
     } else {
-      if (savegame::CompareCells(cell(i), pivot) < 0) ++i;
-      if (savegame::CompareCells(cell(j), pivot) > 0) --j;
+      if (left < 0) ++i;
+      if (right > 0) --j;
     }
   }
   // i is at most last + 1 and j at least first - 1, both inside 16 bits for 1025 rows.

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,6 +30,26 @@ struct LocalDateTime {
 enum class ListFilter {
   FilesOnly,        // normal files (read-only and archived included)
   FilesAndFolders,  // files and folders, "." and ".." among them
+};
+
+// An entry of a folder as a listing gives it.
+struct FolderEntry {
+  std::string Name;  // exactly as the file system gave it: the only key back to the entry
+  bool IsFolder = false;
+};
+
+// A normal file met by IFileSystem::ListFiles, with what its listing and one open of it told.
+struct ListedFile {
+  std::string Name;  // exactly as the file system gave it
+  // None when neither the listing nor the open file could tell (the file went, or is locked).
+  std::optional<std::int64_t> Size;
+  std::optional<LocalDateTime> Modified;
+  // Whether the file could be opened for reading; when not, the platform's message text.
+  bool Opened = false;
+  std::string OpenError;
+  // The first bytes read through that open: fewer at the end of the file, none after a failed
+  // read. Valid only during the visit.
+  std::span<const std::uint8_t> Head;
 };
 
 // An open, existing file. Every operation reports failure as false; nothing throws.
@@ -58,12 +80,17 @@ class IFileSystem {
   // platform's message text for the failure into `error`.
   virtual std::unique_ptr<IFile> Open(const std::string& path, OpenMode mode,
                                       std::string& error) = 0;
-  // Names of the entries matching the wildcard after the last backslash of `pattern`
-  // ("C:\Games\SaveGame\*.*"), in the platform's order, without hidden or system entries,
-  // matched without regard to letter case. A missing folder gives an empty list.
-  virtual std::vector<std::string> List(const std::string& pattern, ListFilter filter) = 0;
-  // Whether the entry exists and is a folder; false when it cannot be queried.
-  virtual bool IsFolder(const std::string& path, bool& isFolder) = 0;
+  // The entries matching the wildcard after the last backslash of `pattern`
+  // ("C:\Games\SaveGame\*.*"), in the platform's order, matched without regard to letter
+  // case, without hidden or system entries and without names no Windows name can be. A missing
+  // folder gives an empty list.
+  virtual std::vector<FolderEntry> List(const std::string& pattern, ListFilter filter) = 0;
+  // The normal files that List(pattern, FilesOnly) gives, each opened once for reading its
+  // first `headBytes` bytes, its size and its modification time; `visit` sees them in listing
+  // order until it returns false, and the listing stops there. The folder is looked up once
+  // for the whole listing, not once per file.
+  virtual void ListFiles(const std::string& pattern, std::size_t headBytes,
+                         const std::function<bool(const ListedFile&)>& visit) = 0;
   // Size in bytes of a file; false when it cannot be queried.
   virtual bool FileSize(const std::string& path, std::int64_t& size) = 0;
   // Last modification time of a file as local time; false when it cannot be queried.

@@ -29,6 +29,17 @@ std::string NameFromHeader(std::span<const std::uint8_t> header) {
                      header.begin() + static_cast<std::ptrdiff_t>(name.End));
 }
 
+namespace {
+
+// The name from what a read of the header window gave: a file shorter than the window, or one
+// whose read failed, has no name.
+std::string NameFromRead(std::span<const std::uint8_t> header) {
+  if (header.size() < kHeaderSize) return {};
+  return platform::AnsiToUtf8(NameFromHeader(header));
+}
+
+}  // namespace
+
 std::string GetGameName(platform::IFileSystem& fs, const std::string& strFName) {
   std::string error;
   const std::unique_ptr<platform::IFile> file = fs.Open(strFName, platform::OpenMode::Read, error);
@@ -37,9 +48,12 @@ std::string GetGameName(platform::IFileSystem& fs, const std::string& strFName) 
   std::size_t got = 0;
   const bool read = file->ReadAt(0, header, got);
   file->Close();
-  // A file shorter than the header window has no name.
-  if (!read || got < kHeaderSize) return {};
-  return platform::AnsiToUtf8(NameFromHeader(header));
+  return NameFromRead(std::span<const std::uint8_t>(header).first(read ? got : 0));
+}
+
+std::string GetGameName(const platform::ListedFile& file) {
+  if (!file.Opened) return file.OpenError;
+  return NameFromRead(file.Head);
 }
 
 }  // namespace corvanta::savegame

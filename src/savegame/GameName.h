@@ -32,5 +32,8 @@ std::string NameFromHeader(std::span<const std::uint8_t> header);
 // The display name as UTF-8; never fails: an unopenable file gives the platform's message
 // text, a short or nameless file the empty text.
 std::string GetGameName(platform::IFileSystem& fs, const std::string& strFName);
+// The same for a file a listing has read (IFileSystem::ListFiles with kHeaderSize), with no
+// open of its own.
+std::string GetGameName(const platform::ListedFile& file);
 
 }  // namespace corvanta::savegame

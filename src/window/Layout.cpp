@@ -260,8 +260,10 @@ constexpr WindowSpec kWindow = {
     .BoldWeight = 700,
     .EditMaxChars = 4,
     .DefaultButton = btnDone,
+    .EditFieldButton = btnSave,
 };
 static_assert(kControls[static_cast<std::size_t>(kWindow.DefaultButton)].Kind == K::PushButton);
+static_assert(kControls[static_cast<std::size_t>(kWindow.EditFieldButton)].Kind == K::PushButton);
 
 }  // namespace
 

@@ -68,6 +68,9 @@ struct WindowSpec {
   // Answers Enter while no other push button has the focus, and has the focus when the window
   // is first shown.
   ControlId DefaultButton;
+  // Answers Enter instead while an edit field has the focus: the numbers just typed are saved,
+  // never lost to the default button.
+  ControlId EditFieldButton;
 };
 
 const WindowSpec& Window();

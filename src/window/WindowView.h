@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "window/Layout.h"
 
@@ -26,7 +27,9 @@ class IWindowView {
 
   // List boxes. After ListClear nothing is selected; the selected index is -1 for none.
   virtual void ListClear(ControlId list) = 0;
-  virtual void ListAdd(ControlId list, const std::string& text) = 0;
+  // Replaces every item with `items`, in order, as one change of the list: drawn once, not
+  // once per item, however many there are. Nothing is selected afterwards.
+  virtual void ListFill(ControlId list, const std::vector<std::string>& items) = 0;
   virtual int ListCount(ControlId list) = 0;
   virtual std::string ListItem(ControlId list, int index) = 0;
   virtual int ListSelected(ControlId list) = 0;

@@ -7,6 +7,7 @@
 #include "discovery/Scan.h"
 #include "discovery/modBasis.h"
 #include "launcher/modHlpINetSubs.h"
+#include "platform/Text.h"
 #include "savegame/LimitsRecord.h"
 #include "savegame/TextToLimit.h"
 #include "setup/modRegSubs.h"
@@ -77,6 +78,12 @@ std::string CellText(const savegame::Cell& cell) {
   return text ? *text : std::string();
 }
 
+// A name from the file system as the window shows it: every byte that is not UTF-8 as U+FFFD.
+// Only for showing; the name itself stays the key to its folder or file.
+std::string Readable(const std::string& name) {
+  return platform::Utf16ToUtf8(platform::Utf8ToUtf16(name));
+}
+
 }  // namespace
 
 frmCorvanta::frmCorvanta(IWindowView& view, Services services)
@@ -104,8 +111,8 @@ void frmCorvanta::lstGames_Click() {
   if (row < 0 || row >= Module_->SaveGameCount) return;
   const auto& cells = Module_->SaveGameTable[static_cast<std::size_t>(row)];
 
-  std::string info =
-      CellText(cells[savegame::GameName]) + ", " + CellText(cells[savegame::FileName]) + "\r\n";
+  std::string info = CellText(cells[savegame::GameName]) + ", " +
+                     Readable(CellText(cells[savegame::FileName])) + "\r\n";
   if (const auto* date = std::get_if<platform::LocalDateTime>(&cells[savegame::FileDate])) {
     info += FormatDate(*date);
   }
@@ -264,10 +271,10 @@ bool frmCorvanta::InitProg() {
 
   std::string player;
   if (readGameValue(platform::RegRoot::CurrentUser, "AKTPLAYER", player)) {
-    const int count = View_.ListCount(lstProfiles);
-    for (int i = 0; i < count; ++i) {
-      if (View_.ListItem(lstProfiles, i) == player) {
-        SelectListItem(lstProfiles, i);
+    // Against the folder names themselves: what the list shows may stand for more than one.
+    for (std::size_t i = 0; i < Profiles_.size(); ++i) {
+      if (Profiles_[i] == player) {
+        SelectListItem(lstProfiles, static_cast<int>(i));
         break;
       }
     }
@@ -287,16 +294,18 @@ bool frmCorvanta::InitProg() {
 
 void frmCorvanta::GetProfiles() {
   // Kept on purpose: after start-up the caption of lblGAMESPath, not GAMESPath_, is the root.
-  for (const auto& name : discovery::ScanProfiles(Services_.Files, View_.Text(lblGAMESPath))) {
-    View_.ListAdd(lstProfiles, name);
-  }
-  if (View_.ListCount(lstProfiles) > 0) SelectListItem(lstProfiles, 0);
+  Profiles_ = discovery::ScanProfiles(Services_.Files, View_.Text(lblGAMESPath));
+  std::vector<std::string> shown;
+  shown.reserve(Profiles_.size());
+  for (const std::string& name : Profiles_) shown.push_back(Readable(name));
+  View_.ListFill(lstProfiles, shown);
+  if (!Profiles_.empty()) SelectListItem(lstProfiles, 0);
 }
 
 void frmCorvanta::GetSaveGames() {
   View_.ListClear(lstGames);
   // Kept on purpose: after start-up the caption of lblGAMESPath, not GAMESPath_, is the root.
-  const std::string folder = View_.Text(lblGAMESPath) + SelectedText(lstProfiles) + "\\";
+  const std::string folder = View_.Text(lblGAMESPath) + SelectedProfile() + "\\";
   Module_->SaveGameCount =
       discovery::ScanSaveGames(Services_.Files, folder, Module_->SaveGameTable);
   View_.SetText(lblCnt, FormatNumber(Module_->SaveGameCount, Services_.ThousandsSeparator));
@@ -307,23 +316,25 @@ void frmCorvanta::Array2List() {
   auto& module = *Module_;
   discovery::QuickSort(module.SaveGameTable, 0, static_cast<std::int16_t>(module.SaveGameCount - 1),
                        savegame::GameName);
-  View_.ListClear(lstGames);
+  std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(module.SaveGameCount));
   for (int row = 0; row < module.SaveGameCount; ++row) {
-    View_.ListAdd(
-        lstGames,
+    names.push_back(
         CellText(module.SaveGameTable[static_cast<std::size_t>(row)][savegame::GameName]));
   }
-  if (View_.ListCount(lstGames) > 0) SelectListItem(lstGames, 0);
+  View_.ListFill(lstGames, names);
+  if (!names.empty()) SelectListItem(lstGames, 0);
 }
 
 std::string frmCorvanta::SaveGamePath(int row) {
-  return AddBackslash(View_.Text(lblGAMESPath)) + SelectedText(lstProfiles) + "\\" +
+  return AddBackslash(View_.Text(lblGAMESPath)) + SelectedProfile() + "\\" +
          CellText(Module_->SaveGameTable[static_cast<std::size_t>(row)][savegame::FileName]);
 }
 
-std::string frmCorvanta::SelectedText(ControlId list) {
-  const int index = View_.ListSelected(list);
-  return index < 0 ? std::string() : View_.ListItem(list, index);
+std::string frmCorvanta::SelectedProfile() {
+  const int index = View_.ListSelected(lstProfiles);
+  if (index < 0 || static_cast<std::size_t>(index) >= Profiles_.size()) return {};
+  return Profiles_[static_cast<std::size_t>(index)];
 }
 
 void frmCorvanta::SelectListItem(ControlId list, int index) {

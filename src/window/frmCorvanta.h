@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/FileSystem.h"
 #include "platform/FolderPicker.h"
@@ -63,8 +64,8 @@ class frmCorvanta final : public IWindowEvents {
   void Array2List();
   // AddBackslash(root caption) + selected profile + "\" + the row's FileName.
   std::string SaveGamePath(int row);
-  // The selected item's text, empty when none is selected.
-  std::string SelectedText(ControlId list);
+  // The selected profile's folder name as the file system gave it, empty when none is selected.
+  std::string SelectedProfile();
   // Selects an item by program and runs that list's click handler once, as a click would.
   void SelectListItem(ControlId list, int index);
   // The two limit labels, and with `fields` the two edit fields, from a record.
@@ -83,6 +84,9 @@ class frmCorvanta final : public IWindowEvents {
   std::unique_ptr<savegame::modCorvanta> Module_;  // large: kept off the stack
   std::string ANNOPath_;
   std::string GAMESPath_;
+  // The profile folders by row of lstProfiles, exactly as the file system gave them: the list
+  // shows them readably, which for a name that is not UTF-8 is not the name itself.
+  std::vector<std::string> Profiles_;
   bool blnLoading = false;
   // Counts the savegames shown; a handler that finds it moved on while it waited for a file
   // leaves the limits on screen to the newer one.

@@ -1,16 +1,25 @@
 #include "discovery/Scan.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/win32/Win32Text.h"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/FileSystem.h"
 #include "support/FaultyFileSystem.h"
+#include "support/RowName.h"
 #include "support/SaveGameBytes.h"
 #include "support/TempDir.h"
 
@@ -30,8 +39,10 @@ class ScanTest : public ::testing::Test {
   std::vector<std::string> Listed(const std::string& pattern, platform::ListFilter filter,
                                   const std::vector<std::string>& wanted) {
     std::vector<std::string> out;
-    for (const std::string& name : native_.List(pattern, filter)) {
-      if (std::find(wanted.begin(), wanted.end(), name) != wanted.end()) out.push_back(name);
+    for (const platform::FolderEntry& entry : native_.List(pattern, filter)) {
+      if (std::find(wanted.begin(), wanted.end(), entry.Name) != wanted.end()) {
+        out.push_back(entry.Name);
+      }
     }
     return out;
   }
@@ -78,7 +89,7 @@ TEST_F(ScanTest, AMissingRootHasNoProfiles) {
 TEST_F(ScanTest, AProfileGoneSinceTheListingIsPassedOver) {
   dir_.WriteFile("Anna\\user.dat", std::string());
   dir_.WriteFile("Bert\\user.dat", std::string());
-  fs_.Unqueryable.insert(dir_.Folder() + "Anna");
+  fs_.AfterList = [&](const std::string&) { std::filesystem::remove_all(dir_.Native("Anna")); };
   EXPECT_EQ(ScanProfiles(fs_, dir_.Folder()), std::vector<std::string>{"Bert"});
 }
 
@@ -145,10 +156,12 @@ TEST(SizeInKbTest, ClampsOnlyWhatThe32BitColumnCannotHold) {
   EXPECT_EQ(SizeInKb(-1), 1);
 }
 
-TEST_F(ScanTest, StopsAt1025Rows) {
+TEST_F(ScanTest, StopsAt1025RowsAndReadsNoFileBeyond) {
   for (int i = 0; i < 1030; ++i) dir_.WriteFile("g" + std::to_string(i) + ".sav", std::string());
-  std::vector<std::string> listed =
-      native_.List(dir_.Folder() + "*.sav", platform::ListFilter::FilesOnly);
+  std::vector<std::string> listed;
+  for (const auto& entry : native_.List(dir_.Folder() + "*.sav", platform::ListFilter::FilesOnly)) {
+    listed.push_back(entry.Name);
+  }
   ASSERT_EQ(listed.size(), 1030u);
   listed.resize(savegame::kTableRows);
 
@@ -157,7 +170,8 @@ TEST_F(ScanTest, StopsAt1025Rows) {
   std::vector<std::string> rows;
   for (int row = 0; row < savegame::kTableRows; ++row)
     rows.push_back(Text(row, savegame::FileName));
-  EXPECT_EQ(rows, listed);  // the first 1025 in listing order
+  EXPECT_EQ(rows, listed);              // the first 1025 in listing order
+  EXPECT_EQ(fs_.Opened.size(), 1025u);  // the listing stopped with the table full
 }
 
 TEST_F(ScanTest, WithoutAProfileTheDoubledBackslashScansTheRoot) {
@@ -185,6 +199,80 @@ TEST_F(ScanTest, AnUnreadableNameStillGetsItsRow) {
   ASSERT_EQ(ScanSaveGames(fs_, dir_.Folder(), *table_), 1);
   EXPECT_EQ(Text(0, savegame::GameName), "Access is denied.");
 }
+
+// Windows strips a trailing dot or blank from a name it is given, so an entry named so (made on
+// Linux, or through a verbatim path) would stand for its twin without them.
+struct OddNameCase {
+  const char* Name;
+  std::string Odd;
+  std::string Twin;
+  bool Folder;  // a profile folder, else a savegame
+  friend void PrintTo(const OddNameCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+const OddNameCase kOddNameCases[] = {
+    {"ProfileEndingInADot", "dot.", "dot", true},
+    {"ProfileEndingInABlank", "blank ", "blank", true},
+    {"SavegameEndingInADot", "y.sav.", "y.sav", false},
+    {"SavegameEndingInABlank", "z.sav ", "z.sav", false},
+};
+
+class NamesWindowsNeverCreates : public ScanTest,
+                                 public ::testing::WithParamInterface<OddNameCase> {
+ protected:
+#ifdef _WIN32
+  // Windows paths would trim the names too: made, and removed again, through verbatim paths.
+  void TearDown() override {
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+      if (!DeleteFileW(it->c_str())) RemoveDirectoryW(it->c_str());
+    }
+  }
+
+  void WriteVerbatim(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    const std::wstring path = L"\\\\?\\" + platform::win32::Wide(dir_.Join(name));
+    const std::size_t inside = path.size() - platform::win32::Wide(name).size();
+    for (std::size_t at = path.find(L'\\', inside); at != std::wstring::npos;
+         at = path.find(L'\\', at + 1)) {
+      if (CreateDirectoryW(path.substr(0, at).c_str(), nullptr))
+        made_.push_back(path.substr(0, at));
+    }
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << name;
+    made_.push_back(path);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+  }
+
+  std::vector<std::wstring> made_;
+#else
+  void WriteVerbatim(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    dir_.WriteFile(name, bytes);
+  }
+#endif
+};
+
+TEST_P(NamesWindowsNeverCreates, AreNotListed) {
+  const OddNameCase& c = GetParam();
+  for (const std::string& name : {c.Odd, c.Twin}) {
+    if (c.Folder) {
+      WriteVerbatim(name + "\\user.dat", {});
+    } else {
+      WriteVerbatim(name, SaveGame(name));
+    }
+  }
+  if (c.Folder) {
+    EXPECT_EQ(ScanProfiles(fs_, dir_.Folder()), std::vector<std::string>{c.Twin});
+  } else {
+    ASSERT_EQ(ScanSaveGames(fs_, dir_.Folder(), *table_), 1);
+    EXPECT_EQ(Text(0, savegame::FileName), c.Twin);
+    EXPECT_EQ(Text(0, savegame::GameName), c.Twin);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scan, NamesWindowsNeverCreates, ::testing::ValuesIn(kOddNameCases),
+                         test::RowName());
 
 TEST_F(ScanTest, AMissingFolderHasNoSavegames) {
   Dirty();

@@ -24,10 +24,17 @@ class ScanFaults : public WindowTest {
     AddProfile("Bert");
     AddSaveGame("Bert", "x.sav", SaveGameBytes("X", 7, 8));
   }
+  // Anna's savegames go, and her folder where the system lets it go: Windows keeps a folder
+  // while it is being listed.
   void RemoveAnna() {
-    std::error_code ec;
-    fs::remove_all(Dir.Native(InRoot("Anna")), ec);
-    ASSERT_FALSE(ec) << ec.message();
+    const fs::path anna = Dir.Native(InRoot("Anna"));
+    for (const auto& entry : fs::directory_iterator(anna)) {
+      std::error_code ec;
+      fs::remove(entry.path(), ec);
+      ASSERT_FALSE(ec) << entry.path() << ": " << ec.message();
+    }
+    std::error_code ignored;
+    fs::remove(anna, ignored);
   }
   static Snapshot WithoutAnna(Snapshot files) {
     std::erase_if(files,
@@ -36,7 +43,7 @@ class ScanFaults : public WindowTest {
   }
 };
 
-enum class Gone { AfterListing, BeforeSecondDate };
+enum class Gone { WhenItsListingStarts, AfterFirstSavegame };
 
 struct GoneCase {
   const char* Name;
@@ -45,8 +52,8 @@ struct GoneCase {
 };
 
 const GoneCase kGoneCases[] = {
-    {"AfterListing", Gone::AfterListing, 0},
-    {"MidScan", Gone::BeforeSecondDate, 1},
+    {"WhenItsListingStarts", Gone::WhenItsListingStarts, 0},
+    {"MidScan", Gone::AfterFirstSavegame, 1},
 };
 
 void PrintTo(const GoneCase& c, std::ostream* os) {
@@ -63,19 +70,19 @@ TEST_P(ProfileGone, DuringItsSavegameScanListsWhatWasReadAndGoesOn) {
   const Snapshot before = TakeSnapshot();
 
   const std::string anna = ProgramPath("Anna") + "\\";
-  int dates = 0;
-  if (c.At == Gone::AfterListing) {
-    Files.AfterList = [&](const std::string& pattern) {
+  int files = 0;
+  if (c.At == Gone::WhenItsListingStarts) {
+    Files.BeforeList = [&](const std::string& pattern) {
       if (pattern.rfind(anna, 0) == 0) RemoveAnna();
     };
   } else {
-    Files.BeforeDate = [&](const std::string& path) {
-      if (path.rfind(anna, 0) == 0 && ++dates == 2) RemoveAnna();
+    Files.AfterFile = [&](const std::string& path) {
+      if (path.rfind(anna, 0) == 0 && ++files == 1) RemoveAnna();
     };
   }
   Click(ControlId::lstProfiles, IndexOf(ControlId::lstProfiles, "Anna"));
-  Files.AfterList = nullptr;
-  Files.BeforeDate = nullptr;
+  Files.BeforeList = nullptr;
+  Files.AfterFile = nullptr;
 
   // The player sees the savegames read before the folder went, and no message.
   EXPECT_EQ(View.ListCount(ControlId::lstGames), c.Rows);

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <map>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,9 +19,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Sorted(std::vector<std::string> names) {
+// The names of a listing, sorted, with "/" behind every folder.
+std::vector<std::string> Sorted(const std::vector<FolderEntry>& entries) {
+  std::vector<std::string> names;
+  for (const FolderEntry& entry : entries)
+    names.push_back(entry.Name + (entry.IsFolder ? "/" : ""));
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Bytes that tell their offset apart: byte i is i modulo 251.
+std::string Counting(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i % 251);
+  return bytes;
 }
 
 class NativeFileSystemTest : public ::testing::Test {
@@ -37,17 +51,17 @@ class NativeFileSystemTest : public ::testing::Test {
 struct ListCase {
   const char* Wildcard;
   ListFilter Filter;
-  std::vector<std::string> Names;  // sorted
+  std::vector<std::string> Names;  // sorted, folders with "/" behind
 };
 
 TEST_F(NativeFileSystemTest, ListsByWildcardAndFilter) {
   const std::vector<ListCase> cases = {
       {"*.*",
        ListFilter::FilesAndFolders,
-       {".", "..", "Game.sav", "OTHER.SAV", "Profile", "folder.sav", "noext", "notes.txt"}},
+       {"../", "./", "Game.sav", "OTHER.SAV", "Profile/", "folder.sav/", "noext", "notes.txt"}},
       {"*.*", ListFilter::FilesOnly, {"Game.sav", "OTHER.SAV", "noext", "notes.txt"}},
       {"*.sav", ListFilter::FilesOnly, {"Game.sav", "OTHER.SAV"}},
-      {"*.SAV", ListFilter::FilesAndFolders, {"Game.sav", "OTHER.SAV", "folder.sav"}},
+      {"*.SAV", ListFilter::FilesAndFolders, {"Game.sav", "OTHER.SAV", "folder.sav/"}},
       {"game.SAV", ListFilter::FilesOnly, {"Game.sav"}},
       {"*.dat", ListFilter::FilesOnly, {}},
   };
@@ -64,9 +78,6 @@ TEST_F(NativeFileSystemTest, FindsFilesWithoutRegardToCase) {
   std::int64_t size = 0;
   EXPECT_TRUE(Files.FileSize(Dir.Join("PROFILE\\USER.DAT"), size));
   EXPECT_EQ(size, 100);
-  bool isFolder = false;
-  EXPECT_TRUE(Files.IsFolder(Dir.Join("profile"), isFolder));
-  EXPECT_TRUE(isFolder);
   std::string error;
   auto file = Files.Open(Dir.Join("game.SAV"), OpenMode::Read, error);
   ASSERT_NE(file, nullptr) << error;
@@ -77,12 +88,8 @@ TEST_F(NativeFileSystemTest, FindsFilesWithoutRegardToCase) {
 
 TEST_F(NativeFileSystemTest, QueriesOfEntriesThatAreNotFiles) {
   std::int64_t size = 0;
-  bool isFolder = true;
   EXPECT_FALSE(Files.FileSize(Dir.Join("folder.sav"), size));
   EXPECT_FALSE(Files.FileSize(Dir.Join("missing.sav"), size));
-  EXPECT_TRUE(Files.IsFolder(Dir.Join("Game.sav"), isFolder));
-  EXPECT_FALSE(isFolder);
-  EXPECT_FALSE(Files.IsFolder(Dir.Join("missing"), isFolder));
   LocalDateTime time;
   EXPECT_FALSE(Files.ModifiedTime(Dir.Join("missing.sav"), time));
   std::string error;
@@ -103,11 +110,63 @@ TEST_F(NativeFileSystemTest, ModifiedTimeIsLocalTimeToTheSecond) {
 #else
     localtime_r(&when, &local);
 #endif
+    const LocalDateTime expected{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                 local.tm_hour,        local.tm_min,     local.tm_sec};
     LocalDateTime time;
     ASSERT_TRUE(Files.ModifiedTime(Dir.Join("GAME.sav"), time));
-    EXPECT_EQ(time, (LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                                   local.tm_hour, local.tm_min, local.tm_sec}));
+    EXPECT_EQ(time, expected);
+    // A listing tells the same time.
+    std::optional<LocalDateTime> listed;
+    Files.ListFiles(Dir.Join("game.sav"), 0, [&](const ListedFile& file) {
+      listed = file.Modified;
+      return true;
+    });
+    EXPECT_EQ(listed, expected);
   }
+}
+
+// What ListFiles gave of one file, copied out of the visit.
+struct Seen {
+  std::int64_t Size;
+  bool Opened;
+  std::string Head;
+  friend bool operator==(const Seen&, const Seen&) = default;
+  friend void PrintTo(const Seen& s, std::ostream* os) {
+    *os << "{" << s.Size << ", " << s.Opened << ", " << s.Head.size() << " bytes}";
+  }
+};
+
+TEST_F(NativeFileSystemTest, ListFilesReadsEachNormalFilesHeadSizeAndDateInOneGo) {
+  Dir.WriteFile("Game.sav", Counting(3000));
+  Dir.WriteFile("short.sav", Counting(10));
+  Dir.WriteFile("empty.sav", std::string());
+  std::map<std::string, Seen> seen;
+  Files.ListFiles(Dir.Join("*.SAV"), 1024, [&](const ListedFile& file) {
+    EXPECT_TRUE(file.Size.has_value()) << file.Name;
+    EXPECT_TRUE(file.Modified.has_value()) << file.Name;
+    LocalDateTime date;
+    EXPECT_TRUE(Files.ModifiedTime(Dir.Join(file.Name), date));
+    EXPECT_EQ(file.Modified, date) << file.Name;
+    seen[file.Name] = {file.Size.value_or(-1), file.Opened,
+                       std::string(file.Head.begin(), file.Head.end())};
+    return true;
+  });
+  EXPECT_EQ(seen, (std::map<std::string, Seen>{
+                      {"Game.sav", {3000, true, Counting(1024)}},
+                      {"OTHER.SAV", {100, true, std::string(100, 'x')}},
+                      {"empty.sav", {0, true, ""}},
+                      {"short.sav", {10, true, Counting(10)}},
+                  }));  // no folder.sav
+  int nothing = 0;
+  Files.ListFiles(Dir.Join("missing\\*.sav"), 1024, [&](const ListedFile&) { return ++nothing; });
+  EXPECT_EQ(nothing, 0);
+}
+
+TEST_F(NativeFileSystemTest, ListFilesStopsWhenTheCallerHasEnough) {
+  for (int i = 0; i < 5; ++i) Dir.WriteFile("more" + std::to_string(i) + ".sav", "y");
+  int visited = 0;
+  Files.ListFiles(Dir.Join("*.sav"), 1, [&](const ListedFile&) { return ++visited < 3; });
+  EXPECT_EQ(visited, 3);
 }
 
 // A refused write says why, in the platform's words, so the window can pass the reason on.

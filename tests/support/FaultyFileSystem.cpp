@@ -74,16 +74,40 @@ std::unique_ptr<platform::IFile> FaultyFileSystem::Open(const std::string& path,
   return std::make_unique<FaultyFile>(*this, std::move(file));
 }
 
-std::vector<std::string> FaultyFileSystem::List(const std::string& pattern,
-                                                platform::ListFilter filter) {
+std::vector<platform::FolderEntry> FaultyFileSystem::List(const std::string& pattern,
+                                                          platform::ListFilter filter) {
   Listed.push_back(pattern);
-  std::vector<std::string> names = Inner_.List(pattern, filter);
+  if (BeforeList) BeforeList(pattern);
+  std::vector<platform::FolderEntry> entries = Inner_.List(pattern, filter);
   if (AfterList) AfterList(pattern);
-  return names;
+  return entries;
+}
+
+void FaultyFileSystem::ListFiles(const std::string& pattern, std::size_t headBytes,
+                                 const std::function<bool(const platform::ListedFile&)>& visit) {
+  Listed.push_back(pattern);
+  if (BeforeList) BeforeList(pattern);
+  const std::string folder = pattern.substr(0, pattern.find_last_of('\\') + 1);
+  Inner_.ListFiles(pattern, headBytes, [&](const platform::ListedFile& listed) {
+    const std::string path = folder + listed.Name;
+    Opened.emplace_back(path, platform::OpenMode::Read);
+    platform::ListedFile file = listed;
+    if (FailOpen) {
+      file.Opened = false;
+      file.OpenError = OpenError;
+      file.Head = {};
+    } else if (file.Opened) {
+      ++Opens;
+    }
+    if (Unqueryable.count(path) != 0 || DateFails.count(path) != 0) file.Modified.reset();
+    if (Unqueryable.count(path) != 0 || SizeFails.count(path) != 0) file.Size.reset();
+    const bool more = visit(file);
+    if (AfterFile) AfterFile(path);
+    return more;
+  });
 }
 
 bool FaultyFileSystem::ModifiedTime(const std::string& path, platform::LocalDateTime& time) {
-  if (BeforeDate) BeforeDate(path);
   return Unqueryable.count(path) == 0 && DateFails.count(path) == 0 &&
          Inner_.ModifiedTime(path, time);
 }

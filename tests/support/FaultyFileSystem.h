@@ -29,28 +29,32 @@ class FaultyFileSystem final : public platform::IFileSystem {
   bool FailClose = false;
   // What LastError says of a file after one of the failures above that are not Open's.
   std::string FileError = "The request could not be performed because of an I/O device error.";
-  // Paths (exactly as the program passes them) whose IsFolder, FileSize and ModifiedTime fail,
-  // as for an entry removed between a listing and the query.
+  // Paths (exactly as the program builds them: the listing's folder and the listed name) whose
+  // FileSize and ModifiedTime fail and whose size and date ListFiles does not tell, as for an
+  // entry removed between a listing and the query.
   std::set<std::string> Unqueryable;
-  std::set<std::string> DateFails;  // paths whose ModifiedTime alone fails
-  std::set<std::string> SizeFails;  // paths whose FileSize alone fails
+  std::set<std::string> DateFails;  // paths whose date alone cannot be had
+  std::set<std::string> SizeFails;  // paths whose size alone cannot be had
 
-  // Something done to the disk at a chosen moment: right after a listing was made (before the
-  // program sees it), right before a date is asked for, and right before a read of an open
-  // file at `offset` (it may set FailReadAt for this read and the ones after).
+  // Something done to the disk at a chosen moment: right after List made its listing (before
+  // the program sees it), right before a listing starts, right after the program has seen a
+  // file of ListFiles, and right before a read of an open file at `offset` (it may set
+  // FailReadAt for this read and the ones after).
   std::function<void(const std::string& pattern)> AfterList;
-  std::function<void(const std::string& path)> BeforeDate;
+  std::function<void(const std::string& pattern)> BeforeList;
+  std::function<void(const std::string& path)> AfterFile;
   std::function<void(std::uint64_t offset)> BeforeRead;
 
-  // What reached this file system, failed calls included.
-  std::vector<std::string> Listed;                                 // every List pattern
-  std::vector<std::pair<std::string, platform::OpenMode>> Opened;  // every Open call
+  // What reached this file system, failed calls included. A file that ListFiles read counts as
+  // opened for reading.
+  std::vector<std::string> Listed;                                 // every List and ListFiles
+  std::vector<std::pair<std::string, platform::OpenMode>> Opened;  // every Open, every file read
   // Listings of savegames ("*.sav"), that is savegame scans.
   int SaveGameScans() const;
   int OpensFor(platform::OpenMode mode) const;
 
   // Counts of calls made on files opened through this file system (failed ones included).
-  int Opens = 0;                           // Open calls that returned a file
+  int Opens = 0;                           // Open calls that returned a file, and files ListFiles read
   std::vector<std::uint64_t> ReadOffsets;  // offset of every ReadAt call, in order
   int Writes = 0;                          // WriteAt calls
   int Flushes = 0;
@@ -62,10 +66,11 @@ class FaultyFileSystem final : public platform::IFileSystem {
 
   std::unique_ptr<platform::IFile> Open(const std::string& path, platform::OpenMode mode,
                                         std::string& error) override;
-  std::vector<std::string> List(const std::string& pattern, platform::ListFilter filter) override;
-  bool IsFolder(const std::string& path, bool& isFolder) override {
-    return Unqueryable.count(path) == 0 && Inner_.IsFolder(path, isFolder);
-  }
+  std::vector<platform::FolderEntry> List(const std::string& pattern,
+                                          platform::ListFilter filter) override;
+  // A failing Open (FailOpen) makes each file unopened, with OpenError as its reason.
+  void ListFiles(const std::string& pattern, std::size_t headBytes,
+                 const std::function<bool(const platform::ListedFile&)>& visit) override;
   bool FileSize(const std::string& path, std::int64_t& size) override {
     return Unqueryable.count(path) == 0 && SizeFails.count(path) == 0 &&
            Inner_.FileSize(path, size);

@@ -68,9 +68,11 @@ void MemoryWindow::ListClear(ControlId list) {
   Journal.push_back("clear " + NameOf(list));
 }
 
-void MemoryWindow::ListAdd(ControlId list, const std::string& text) {
-  ExpectKind(list, ControlKind::ListBox, "ListAdd");
-  Lists[list].push_back(text);
+void MemoryWindow::ListFill(ControlId list, const std::vector<std::string>& items) {
+  ExpectKind(list, ControlKind::ListBox, "ListFill");
+  Lists[list] = items;
+  Selection.erase(list);
+  Journal.push_back("fill " + NameOf(list) + " " + std::to_string(items.size()));
 }
 
 int MemoryWindow::ListCount(ControlId list) {

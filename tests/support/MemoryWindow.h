@@ -28,7 +28,7 @@ class MemoryWindow final : public window::IWindowView {
   void SetFocus(window::ControlId id) override;
 
   void ListClear(window::ControlId list) override;
-  void ListAdd(window::ControlId list, const std::string& text) override;
+  void ListFill(window::ControlId list, const std::vector<std::string>& items) override;
   int ListCount(window::ControlId list) override;
   std::string ListItem(window::ControlId list, int index) override;
   int ListSelected(window::ControlId list) override;
@@ -64,8 +64,9 @@ class MemoryWindow final : public window::IWindowView {
   bool Closed = false;
 
   // One line per call that a user could see or hear, in order: "text lblCnt=7",
-  // "select lstGames 0", "clear lstGames", "pointer hourglass", "events", "beep",
-  // "box <text>", "focus txtNumShips", "caption <text>", "close".
+  // "select lstGames 0", "clear lstGames", "fill lstGames 7" (the number of items),
+  // "pointer hourglass", "events", "beep", "box <text>", "focus txtNumShips",
+  // "caption <text>", "close".
   std::vector<std::string> Journal;
 
   // Queued events: ProcessPendingEvents runs (and removes) each in turn, as a window would

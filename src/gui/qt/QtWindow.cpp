@@ -71,6 +71,14 @@ class SingleSelectionList final : public QListWidget {
   }
 };
 
+// A plain Enter (or the keypad's), with no modifier held.
+bool IsEnter(const QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<const QKeyEvent*>(event);
+  const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+  return enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 QIcon WindowIcon() {
   QIcon icon;
   for (const char* file : kIconSizes) icon.addFile(QString::fromLatin1(file));
@@ -143,6 +151,7 @@ void QtWindow::BuildControls() {
         auto* edit = new QLineEdit(this);
         edit->setMaxLength(window::Window().EditMaxChars);
         edit->setAlignment(HorizontalAlignment(shape.Alignment) | Qt::AlignVCenter);
+        edit->installEventFilter(this);
         widget = edit;
         break;
       }
@@ -274,10 +283,17 @@ void QtWindow::ListClear(ControlId list) {
   widget->clear();
 }
 
-void QtWindow::ListAdd(ControlId list, const std::string& text) {
+void QtWindow::ListFill(ControlId list, const std::vector<std::string>& items) {
   QListWidget* widget = List(list);
+  QStringList texts;
+  texts.reserve(static_cast<qsizetype>(items.size()));
+  for (const std::string& item : items) texts.push_back(QString::fromStdString(item));
   const QSignalBlocker quiet(widget);
-  widget->addItem(QString::fromStdString(text));
+  // One insertion and one repaint for the whole list, however long.
+  widget->setUpdatesEnabled(false);
+  widget->clear();
+  widget->addItems(texts);
+  widget->setUpdatesEnabled(true);
 }
 
 int QtWindow::ListCount(ControlId list) {
@@ -368,9 +384,8 @@ void QtWindow::changeEvent(QEvent* event) {
 }
 
 void QtWindow::keyPressEvent(QKeyEvent* event) {
-  // Enter that no focused control took (an edit field, a list) presses the default button.
-  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+  // Enter that no focused control took (a list) presses the default button.
+  if (IsEnter(event)) {
     static_cast<QPushButton*>(Widget(window::Window().DefaultButton))->click();
     return;
   }
@@ -378,6 +393,13 @@ void QtWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (qobject_cast<QLineEdit*>(watched) != nullptr) {
+    // An edit field lets Enter through to the window; taken here, it presses the edit
+    // fields' button instead of the default one.
+    if (!IsEnter(event)) return QWidget::eventFilter(watched, event);
+    static_cast<QPushButton*>(Widget(window::Window().EditFieldButton))->click();
+    return true;
+  }
   if (watched != Widget(ControlId::lblCR)) return QWidget::eventFilter(watched, event);
   if (event->type() == QEvent::MouseButtonPress) {
     const auto* mouse = static_cast<QMouseEvent*>(event);

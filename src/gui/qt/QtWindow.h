@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "window/Layout.h"
 #include "window/WindowView.h"
@@ -45,7 +46,7 @@ class QtWindow final : public QWidget, public window::IWindowView {
   void SetText(window::ControlId id, const std::string& text) override;
   void SetFocus(window::ControlId id) override;
   void ListClear(window::ControlId list) override;
-  void ListAdd(window::ControlId list, const std::string& text) override;
+  void ListFill(window::ControlId list, const std::vector<std::string>& items) override;
   int ListCount(window::ControlId list) override;
   std::string ListItem(window::ControlId list, int index) override;
   int ListSelected(window::ControlId list) override;

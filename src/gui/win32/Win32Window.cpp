@@ -139,7 +139,8 @@ UINT IconFlag(window::MessageIcon icon) {
 
 }  // namespace
 
-Win32Window::Win32Window(HINSTANCE resources) : Resources_(resources) {
+Win32Window::Win32Window(HINSTANCE resources, std::wstring face)
+    : Resources_(resources), Face_(std::move(face)) {
   LastSelection_.fill(-1);
 }
 
@@ -152,6 +153,7 @@ Win32Window::~Win32Window() {
                          static_cast<HGDIOBJ>(BeyondBrush_)}) {
     if (object != nullptr) DeleteObject(object);
   }
+  for (HFONT font : LabelFonts_) DeleteObject(font);
   if (BigIcon_ != nullptr) DestroyIcon(BigIcon_);
   if (SmallIcon_ != nullptr) DestroyIcon(SmallIcon_);
 }
@@ -208,23 +210,59 @@ void Win32Window::LoadArtwork() {
 
 void Win32Window::CreateFonts() {
   const window::WindowSpec& shape = window::Window();
-  const std::wstring wanted = Wide(shape.FontFace);
-  const std::wstring face = FontInstalled(wanted.c_str()) ? wanted : DialogFontFace();
-  LOGFONTW font{};
+  const std::wstring layoutFace = Wide(shape.FontFace);
+  const std::wstring wanted = Face_.empty() ? layoutFace : Face_;
+  Face_ = FontInstalled(wanted.c_str()) ? wanted : DialogFontFace();
+  // The layout's boxes were drawn for its own face; another may need smaller sizes in them.
+  FitLabels_ = lstrcmpiW(Face_.c_str(), layoutFace.c_str()) != 0;
   // Points to pixels, rounded as the system rounds them: 8.25 pt is 11 px at 96 dpi.
-  font.lfHeight = -MulDiv(static_cast<int>(std::lround(shape.FontPoints * 100)), Dpi_, 72 * 100);
-  font.lfWeight = shape.FontWeight;
+  FontPixels_ = MulDiv(static_cast<int>(std::lround(shape.FontPoints * 100)), Dpi_, 72 * 100);
+  Font_ = MakeFont(window::FontStyle::Window, FontPixels_);
+  BoldFont_ = MakeFont(window::FontStyle::Bold, FontPixels_);
+  LinkFont_ = MakeFont(window::FontStyle::BoldUnderlined, FontPixels_);
+}
+
+HFONT Win32Window::MakeFont(window::FontStyle style, int pixels) const {
+  const window::WindowSpec& shape = window::Window();
+  LOGFONTW font{};
+  font.lfHeight = -pixels;  // the characters' height, without the leading above them
+  font.lfWeight = style == window::FontStyle::Window ? shape.FontWeight : shape.BoldWeight;
+  font.lfUnderline = style == window::FontStyle::BoldUnderlined;
   font.lfCharSet = ANSI_CHARSET;
   font.lfOutPrecision = OUT_DEFAULT_PRECIS;
   font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
   font.lfQuality = DEFAULT_QUALITY;
   font.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
-  wcsncpy(font.lfFaceName, face.c_str(), LF_FACESIZE - 1);
-  Font_ = CreateFontIndirectW(&font);
-  font.lfWeight = shape.BoldWeight;
-  BoldFont_ = CreateFontIndirectW(&font);
-  font.lfUnderline = TRUE;
-  LinkFont_ = CreateFontIndirectW(&font);
+  wcsncpy(font.lfFaceName, Face_.c_str(), LF_FACESIZE - 1);
+  return CreateFontIndirectW(&font);
+}
+
+HFONT Win32Window::FittingFont(const ControlSpec& shape, HFONT font) {
+  const std::wstring text = Wide(shape.DesignText);
+  const int width = Scale(shape.Width);
+  const int height = Scale(shape.Height);
+  HDC dc = GetDC(Hwnd_);
+  const HGDIOBJ old = GetCurrentObject(dc, OBJ_FONT);
+  const auto fits = [&](HFONT candidate) {
+    SelectObject(dc, candidate);
+    SIZE extent{};
+    TEXTMETRICW metrics{};
+    return GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent) &&
+           GetTextMetricsW(dc, &metrics) && extent.cx <= width && metrics.tmHeight <= height;
+  };
+  HFONT chosen = font;
+  // Down to two thirds of the layout's size; a text that fits not even then wraps there.
+  const int smallest = std::max(1, FontPixels_ * 2 / 3);
+  for (int pixels = FontPixels_ - 1; !fits(chosen) && pixels >= smallest; --pixels) {
+    HFONT smaller = MakeFont(shape.Font, pixels);
+    if (smaller == nullptr) break;
+    if (chosen != font) DeleteObject(chosen);
+    chosen = smaller;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(Hwnd_, dc);
+  if (chosen != font) LabelFonts_.push_back(chosen);
+  return chosen;
 }
 
 bool Win32Window::CreateControls() {
@@ -269,6 +307,10 @@ bool Win32Window::CreateControls() {
     HFONT font = shape.Font == window::FontStyle::Bold             ? BoldFont_
                  : shape.Font == window::FontStyle::BoldUnderlined ? LinkFont_
                                                                    : Font_;
+    if (FitLabels_ && font != nullptr && shape.Kind == ControlKind::Label &&
+        !shape.DesignText.empty()) {
+      font = FittingFont(shape, font);
+    }
     if (font != nullptr) SendMessageW(control, WM_SETFONT, (WPARAM)font, FALSE);
     if (shape.Kind == ControlKind::EditField) {
       SendMessageW(control, EM_LIMITTEXT, window::Window().EditMaxChars, 0);
@@ -464,10 +506,12 @@ void Win32Window::OnCommand(int itemId, int code) {
     if (code == LBN_SELCHANGE) OnListSelectionChange(id);
     return;
   }
+  if (kind == ControlKind::EditField) {
+    if (code == EN_SETFOCUS || code == EN_KILLFOCUS) OnFocusChange(id, code == EN_SETFOCUS);
+    return;
+  }
   if (kind == ControlKind::PushButton) {
-    // As in a dialog: the focused push button answers Enter, otherwise the default one does.
-    if (code == BN_SETFOCUS) MakeDefaultButton(id);
-    if (code == BN_KILLFOCUS) MakeDefaultButton(window::Window().DefaultButton);
+    if (code == BN_SETFOCUS || code == BN_KILLFOCUS) OnFocusChange(id, code == BN_SETFOCUS);
     if (code != BN_CLICKED) return;
     if (id == ControlId::btnSave) Events_->btnSave_Click();
     if (id == ControlId::btnDone) Events_->btnDone_Click();
@@ -484,6 +528,18 @@ void Win32Window::OnListSelectionChange(ControlId list) {
   LastSelection_[Index(list)] = selected;
   if (list == ControlId::lstProfiles) Events_->lstProfiles_Click();
   if (list == ControlId::lstGames) Events_->lstGames_Click();
+}
+
+void Win32Window::OnFocusChange(ControlId id, bool gained) {
+  // As in a dialog: the focused push button answers Enter, in an edit field the edit fields'
+  // button does, anywhere else the default one.
+  const window::WindowSpec& shape = window::Window();
+  const bool editField = window::Control(id).Kind == ControlKind::EditField;
+  if (!gained) {
+    MakeDefaultButton(shape.DefaultButton);
+  } else {
+    MakeDefaultButton(editField ? shape.EditFieldButton : id);
+  }
 }
 
 void Win32Window::MakeDefaultButton(ControlId button) {
@@ -561,10 +617,27 @@ void Win32Window::ListClear(ControlId list) {
   LastSelection_[Index(list)] = -1;
 }
 
-void Win32Window::ListAdd(ControlId list, const std::string& text) {
+void Win32Window::ListFill(ControlId list, const std::vector<std::string>& items) {
   const HWND control = Control(list);
   if (control == nullptr) return;
-  SendMessageW(control, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(text).c_str()));
+  std::vector<std::wstring> texts;
+  texts.reserve(items.size());
+  std::size_t units = 0;
+  for (const std::string& item : items) {
+    texts.push_back(Wide(item));
+    units += texts.back().size() + 1;
+  }
+  // A visible list box redraws itself after every item added (under Wine, seconds for a
+  // thousand): the items go in unseen, with their storage taken at once, and are drawn once.
+  SendMessageW(control, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(control, LB_RESETCONTENT, 0, 0);
+  SendMessageW(control, LB_INITSTORAGE, texts.size(), units * sizeof(wchar_t));
+  for (const std::wstring& text : texts) {
+    SendMessageW(control, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  SendMessageW(control, WM_SETREDRAW, TRUE, 0);
+  RedrawWindow(control, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
+  LastSelection_[Index(list)] = -1;
 }
 
 int Win32Window::ListCount(ControlId list) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "window/Layout.h"
 #include "window/WindowView.h"
@@ -22,8 +23,11 @@ constexpr int DialogItemId(window::ControlId id) {
 class Win32Window final : public window::IWindowView {
  public:
   // Artwork is loaded from `resources` (the program's module). Missing artwork is no error:
-  // the window is then drawn in a plain colour.
-  explicit Win32Window(HINSTANCE resources);
+  // the window is then drawn in a plain colour. `face` is the font face asked for, the layout's
+  // own when empty. Where the system lacks it, the dialog font's face stands in. In any face
+  // but the layout's own, a label with a fixed text whose text would not fit its box in the
+  // layout's size gets the largest smaller size in which it does.
+  explicit Win32Window(HINSTANCE resources, std::wstring face = {});
   ~Win32Window() override;
   Win32Window(const Win32Window&) = delete;
   Win32Window& operator=(const Win32Window&) = delete;
@@ -48,7 +52,7 @@ class Win32Window final : public window::IWindowView {
   void SetText(window::ControlId id, const std::string& text) override;
   void SetFocus(window::ControlId id) override;
   void ListClear(window::ControlId list) override;
-  void ListAdd(window::ControlId list, const std::string& text) override;
+  void ListFill(window::ControlId list, const std::vector<std::string>& items) override;
   int ListCount(window::ControlId list) override;
   std::string ListItem(window::ControlId list, int index) override;
   int ListSelected(window::ControlId list) override;
@@ -70,6 +74,11 @@ class Win32Window final : public window::IWindowView {
   void Show();
   void LoadArtwork();
   void CreateFonts();
+  // The layout's font in the window's face, at `pixels` high.
+  HFONT MakeFont(window::FontStyle style, int pixels) const;
+  // The font for a label with a fixed text: `font`, or a smaller size of it in which the text
+  // stays inside the label's box on one line.
+  HFONT FittingFont(const window::ControlSpec& shape, HFONT font);
   bool CreateControls();
   // Layout pixels (96 dpi) to device pixels.
   int Scale(int pixels) const;
@@ -79,6 +88,8 @@ class Win32Window final : public window::IWindowView {
   void PaintBackground(HDC dc);
   void DrawPicture(const DRAWITEMSTRUCT& item);
   void OnCommand(int itemId, int code);
+  // Keeps the button that Enter presses in line with the focus (as a dialog does).
+  void OnFocusChange(window::ControlId id, bool gained);
   void OnListSelectionChange(window::ControlId list);
   void MakeDefaultButton(window::ControlId button);
   void RefreshPointer();
@@ -99,9 +110,13 @@ class Win32Window final : public window::IWindowView {
   window::ControlId DefaultButton_ = window::Window().DefaultButton;
   HWND LastFocus_ = nullptr;
 
+  std::wstring Face_;  // asked for; after CreateFonts, the one in use
+  bool FitLabels_ = false;
+  int FontPixels_ = 11;
   HFONT Font_ = nullptr;
   HFONT BoldFont_ = nullptr;
   HFONT LinkFont_ = nullptr;
+  std::vector<HFONT> LabelFonts_;  // the smaller sizes of single labels
   HBITMAP Background_ = nullptr;
   HBITMAP Ship_ = nullptr;
   HBITMAP Soldier_ = nullptr;

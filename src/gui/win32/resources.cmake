@@ -1,10 +1,9 @@
 # The window's artwork, its manifest and the version, for the program that shows the window:
 # resources live in the executable, not in the frontend's library. Included from
-# src/CMakeLists.txt; the program adds them with corvanta_win32_resources(<target>).
-set(CORVANTA_WIN32_GUI_DIR ${CMAKE_CURRENT_LIST_DIR})
-
+# src/CMakeLists.txt; a program (from any directory) adds them with
+# corvanta_win32_resources(<target>).
 function(corvanta_win32_resources target)
-  set(gui ${CORVANTA_WIN32_GUI_DIR})
+  set(gui ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
   set(artwork ${PROJECT_SOURCE_DIR}/resources)
   target_sources(${target} PRIVATE ${gui}/corvanta.rc)
   # windres finds the pictures and the manifest on the include path.

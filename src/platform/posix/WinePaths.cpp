@@ -6,6 +6,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -18,10 +20,10 @@ namespace {
 constexpr std::uint32_t kHidden = 0x2;
 constexpr std::uint32_t kSystem = 0x4;
 
-std::string Join(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  if (folder.back() == '/') return folder + name;
-  return folder + "/" + name;
+// Appends one component to a native path in place, with one "/" between them.
+void Append(std::string& path, std::string_view name) {
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += name;
 }
 
 bool Exists(const std::string& path) {
@@ -30,7 +32,7 @@ bool Exists(const std::string& path) {
 }
 
 // The first entry of `folder` whose name equals `name` without regard to case.
-std::optional<std::string> FindIgnoringCase(const std::string& folder, const std::string& name) {
+std::optional<std::string> FindIgnoringCase(const std::string& folder, std::string_view name) {
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return std::nullopt;
   std::optional<std::string> found;
@@ -44,16 +46,58 @@ std::optional<std::string> FindIgnoringCase(const std::string& folder, const std
   return found;
 }
 
-std::vector<std::string> Components(std::string_view path) {
-  std::vector<std::string> parts;
+std::vector<std::string_view> Components(std::string_view path) {
+  std::vector<std::string_view> parts;
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t end = path.find_first_of("\\/", start);
     if (end == std::string_view::npos) end = path.size();
-    if (end > start) parts.emplace_back(path.substr(start, end - start));
+    if (end > start) parts.push_back(path.substr(start, end - start));
     start = end + 1;
   }
   return parts;
+}
+
+// A drive path's components as Wine reads them: "." is dropped, ".." takes away the component
+// before it, and at the drive's root there is nothing to take.
+std::vector<std::string_view> Resolved(const std::vector<std::string_view>& parts) {
+  std::vector<std::string_view> kept;
+  kept.reserve(parts.size());
+  for (const std::string_view part : parts) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!kept.empty()) kept.pop_back();
+      continue;
+    }
+    kept.push_back(part);
+  }
+  return kept;
+}
+
+bool IsDotName(std::string_view name) {
+  return name != "." && name != ".." && !name.empty() && name[0] == '.';
+}
+
+constexpr const char* kDosAttributes = "user.DOSATTRIB";
+
+// Whether the DOS attributes that `read` (getxattr or fgetxattr into a buffer of a size) gives
+// mark hidden or system. Asked with a small buffer first: the system clears a buffer of the
+// size asked for on every call, and Wine's own values are a few bytes; only Samba's form, with
+// binary data behind the text, may need more.
+template <typename Read>
+bool HasHiddenOrSystemBit(const Read& read) {
+  char small[64];
+  ssize_t length = read(small, sizeof small);
+  std::vector<char> large;
+  const char* value = small;
+  if (length < 0 && errno == ERANGE) {
+    large.resize(65536);  // the largest value an extended attribute can have
+    length = read(large.data(), large.size());
+    value = large.data();
+  }
+  if (length <= 0) return false;
+  const auto bits = ParseDosAttributes(std::string_view(value, static_cast<std::size_t>(length)));
+  return bits && (*bits & (kHidden | kSystem)) != 0;
 }
 
 bool IsDriveLetter(char c) {
@@ -89,42 +133,54 @@ std::string WindowsToNativePath(const std::string& windowsPath) {
 
 std::string WindowsToNativePath(const std::string& windowsPath, const std::string& prefix) {
   std::string base;
-  std::vector<std::string> parts;
+  std::vector<std::string_view> parts;
   if (windowsPath.size() >= 2 && IsDriveLetter(windowsPath[0]) && windowsPath[1] == ':') {
-    base = Join(prefix, "dosdevices");
-    const char letter = static_cast<char>(windowsPath[0] | 0x20);
-    parts.push_back(std::string(1, letter) + ":");
-    for (auto& part : Components(std::string_view(windowsPath).substr(2))) {
-      parts.push_back(std::move(part));
-    }
+    base = prefix;
+    Append(base, "dosdevices");
+    const char drive[] = {static_cast<char>(windowsPath[0] | 0x20), ':'};
+    Append(base, std::string_view(drive, 2));
+    parts = Resolved(Components(std::string_view(windowsPath).substr(2)));
   } else {
     if (!windowsPath.empty() && (windowsPath[0] == '\\' || windowsPath[0] == '/')) base = "/";
     parts = Components(windowsPath);
   }
 
   std::string exact = base;
-  for (const auto& part : parts) exact = Join(exact, part);
+  for (const std::string_view part : parts) Append(exact, part);
   if (exact.empty() || Exists(exact)) return exact;
 
+  // Built in place, one component at a time: a path of many thousand components maps in time
+  // in proportion to its length.
   std::string current = base;
   std::size_t i = 0;
   for (; i < parts.size(); ++i) {
-    const std::string candidate = Join(current, parts[i]);
-    if (Exists(candidate)) {
-      current = candidate;
-      continue;
-    }
+    const std::size_t before = current.size();
+    Append(current, parts[i]);
+    if (Exists(current)) continue;
+    current.resize(before);
     const auto found = FindIgnoringCase(current, parts[i]);
     if (!found) break;
-    current = Join(current, *found);
+    Append(current, *found);
   }
-  for (; i < parts.size(); ++i) current = Join(current, parts[i]);
+  for (; i < parts.size(); ++i) Append(current, parts[i]);
   return current;
 }
 
-bool MatchesWildcard(std::string_view wildcard, std::string_view name) {
-  const std::u32string pattern = FoldedCodePoints(wildcard);
-  const std::u32string text = FoldedCodePoints(name);
+Wildcard::Wildcard(std::string_view wildcard) : Folded_(FoldedCodePoints(wildcard)) {}
+
+bool Wildcard::Matches(std::string_view name) {
+  // Most names are ASCII: folded here without decoding, and without a new string each time.
+  Name_.clear();
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) {
+      Name_ = FoldedCodePoints(name);
+      break;
+    }
+    Name_.push_back(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
+  }
+  const std::u32string& pattern = Folded_;
+  const std::u32string& text = Name_;
   std::size_t p = 0;
   std::size_t n = 0;
   std::size_t starP = std::u32string::npos;
@@ -149,6 +205,17 @@ bool MatchesWildcard(std::string_view wildcard, std::string_view name) {
   return p == pattern.size();
 }
 
+bool MatchesWildcard(std::string_view wildcard, std::string_view name) {
+  return Wildcard(wildcard).Matches(name);
+}
+
+bool IsWindowsName(std::string_view name) {
+  constexpr std::string_view kReserved = "<>:\"/\\|?*";
+  return std::none_of(name.begin(), name.end(), [&](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || kReserved.find(c) != std::string_view::npos;
+  });
+}
+
 std::optional<std::uint32_t> ParseDosAttributes(std::string_view value) {
   // Wine writes "0x" and hex digits; Samba adds a NUL and binary data behind them.
   if (value.size() < 3 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X')) {
@@ -167,12 +234,16 @@ std::optional<std::uint32_t> ParseDosAttributes(std::string_view value) {
 }
 
 bool IsHiddenOrSystem(const std::string& nativePath, std::string_view name) {
-  if (name != "." && name != ".." && !name.empty() && name[0] == '.') return true;
-  char buffer[4096];  // Samba's form carries binary data behind the text
-  const ssize_t n = getxattr(nativePath.c_str(), "user.DOSATTRIB", buffer, sizeof buffer);
-  if (n <= 0) return false;
-  const auto bits = ParseDosAttributes(std::string_view(buffer, static_cast<std::size_t>(n)));
-  return bits && (*bits & (kHidden | kSystem)) != 0;
+  if (IsDotName(name)) return true;
+  return HasHiddenOrSystemBit([&](char* buffer, std::size_t size) {
+    return getxattr(nativePath.c_str(), kDosAttributes, buffer, size);
+  });
+}
+
+bool IsHiddenOrSystem(int fd, std::string_view name) {
+  if (IsDotName(name)) return true;
+  return HasHiddenOrSystemBit(
+      [&](char* buffer, std::size_t size) { return fgetxattr(fd, kDosAttributes, buffer, size); });
 }
 
 }  // namespace corvanta::platform::posix

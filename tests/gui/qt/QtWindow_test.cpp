@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "platform/qt/QtSettingsStore.h"
 #include "support/FaultyFileSystem.h"
 #include "support/MemoryServices.h"
+#include "support/RowName.h"
 #include "support/SaveGameBytes.h"
 #include "support/TempDir.h"
 #include "window/Layout.h"
@@ -188,11 +190,11 @@ TEST_F(QtWindowTest, StartsOnTheGameInstalledInThePrefix) {
 TEST_F(QtWindowTest, SelectsTheGamesCurrentPlayerWhereverTheListingPutsIt) {
   InstallGame();
   // The profile listed last, so that the first one, which the scan selects, is not it.
-  const std::vector<std::string> listed = platform::NativeFileSystem().List(
+  const std::vector<platform::FolderEntry> listed = platform::NativeFileSystem().List(
       std::string(kGamePath) + "\\SaveGame\\*.*", platform::ListFilter::FilesAndFolders);
   std::string last;
-  for (const auto& name : listed) {
-    if (name == "Marta" || name == "Anton") last = name;
+  for (const auto& entry : listed) {
+    if (entry.Name == "Marta" || entry.Name == "Anton") last = entry.Name;
   }
   ASSERT_FALSE(last.empty());
   Prefix.WriteRegistry({{"GAMEPATH", kGamePath}}, {{"AKTPLAYER", last}});
@@ -384,11 +386,70 @@ TEST_F(QtWindowTest, FixedTextsFitTheirBoxesInTheWindowFont) {
   EXPECT_FALSE(Get<QLabel>(ControlId::Label4)->font().bold());
 }
 
-TEST_F(QtWindowTest, EnterInAnEditFieldPressesDone) {
+struct EnterCase {
+  const char* Name;
+  ControlId Focus;
+  bool Saves;  // else Done closes the window
+  friend void PrintTo(const EnterCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+const EnterCase kEnterCases[] = {
+    {"InTheShipsField", ControlId::txtNumShips, true},
+    {"InTheSoldiersField", ControlId::txtNumSoldiers, true},
+    {"InTheSavegameList", ControlId::lstGames, false},
+};
+
+class EnterKey : public QtWindowTest, public ::testing::WithParamInterface<EnterCase> {};
+
+// Numbers just typed are saved, never lost to the window closing.
+TEST_P(EnterKey, InALimitsFieldSavesAndElsewherePressesDone) {
+  const EnterCase& c = GetParam();
   InstallGame();
   ASSERT_TRUE(Start());
-  PressKey(Get<QLineEdit>(ControlId::txtNumShips), Qt::Key_Return);
-  EXPECT_FALSE(Window->isVisible());
+  Get<QLineEdit>(ControlId::txtNumShips)->setText(QStringLiteral("77"));
+  Get<QLineEdit>(ControlId::txtNumSoldiers)->setText(QStringLiteral("300"));
+  QWidget* focus = Window->Widget(c.Focus);
+  focus->setFocus(Qt::OtherFocusReason);
+  ASSERT_EQ(Window->focusWidget(), focus);
+  PressKey(focus, Qt::Key_Return);
+
+  const auto amsterdam = Dir.ReadFile(PrefixPath("Marta") + "\\b.sav");
+  if (c.Saves) {
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_EQ(amsterdam, SaveGameBytes("Amsterdam", 77, 300, kSaveGameSize));
+    ASSERT_EQ(Boxes.Boxes.size(), 1u);
+    EXPECT_EQ(Boxes.Boxes[0].Icon, QMessageBox::Information);
+  } else {
+    EXPECT_FALSE(Window->isVisible());
+    EXPECT_EQ(amsterdam, SaveGameBytes("Amsterdam", 12, 1200, kSaveGameSize));
+    EXPECT_TRUE(Boxes.Boxes.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(QtWindow, EnterKey, ::testing::ValuesIn(kEnterCases), RowName());
+
+// A profile as full as the table: every row in the list, the first one selected, in view and
+// shown with its limits.
+TEST_F(QtWindowTest, AFullProfileFillsTheListAndShowsItsFirstRow) {
+  InstallGame();
+  for (int i = 0; i < 1025 - 3; ++i) {  // Marta holds three already
+    const std::string number = std::to_string(10000 + i).substr(1);
+    Dir.WriteFile(PrefixPath("Marta") + "\\g" + number + ".sav",
+                  SaveGameBytes("Game " + number, static_cast<std::int16_t>(i), 9));
+  }
+  ASSERT_TRUE(Start());
+
+  auto* list = Get<QListWidget>(ControlId::lstGames);
+  ASSERT_EQ(Window->ListCount(ControlId::lstGames), 1025);
+  EXPECT_EQ(Text(ControlId::lblCnt), "1,025");
+  EXPECT_EQ(Window->ListItem(ControlId::lstGames, 0), "Amsterdam");
+  EXPECT_EQ(Window->ListItem(ControlId::lstGames, 1024), "Zeeland");
+  EXPECT_EQ(Window->ListSelected(ControlId::lstGames), 0);
+  EXPECT_TRUE(list->updatesEnabled());
+  EXPECT_TRUE(list->viewport()->rect().intersects(list->visualItemRect(list->item(0))));
+  EXPECT_EQ(Text(ControlId::lblGameInfo).rfind("Amsterdam, b.sav\r\n", 0), 0u);
+  EXPECT_EQ(Text(ControlId::lblNumShips), "(defined: 12)");
+  EXPECT_EQ(Text(ControlId::txtNumSoldiers), "1200");
 }
 
 TEST_F(QtWindowTest, CreditLineOpensTheMakersPage) {

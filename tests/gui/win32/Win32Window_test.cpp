@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/FileSystem.h"
 #include "platform/win32/Win32Text.h"
 #include "support/MemoryServices.h"
+#include "support/RowName.h"
 #include "support/SaveGameBytes.h"
 #include "support/TempDir.h"
 #include "window/Layout.h"
@@ -201,9 +203,10 @@ class Win32WindowTest : public ::testing::Test {
     }
   }
 
-  // Creates the window (with the artwork of `resources`) and runs its start-up.
-  bool Start(HINSTANCE resources = GetModuleHandleW(nullptr)) {
-    View = std::make_unique<Win32Window>(resources);
+  // Creates the window (with the artwork of `resources`, asking for the font `face`, the
+  // layout's when empty) and runs its start-up.
+  bool Start(HINSTANCE resources = GetModuleHandleW(nullptr), std::wstring face = {}) {
+    View = std::make_unique<Win32Window>(resources, std::move(face));
     if (!View->Create()) {
       ADD_FAILURE() << "the window could not be created";
       return false;
@@ -517,20 +520,115 @@ TEST_F(Win32WindowTest, TabWalksTheLayoutsOrderAndEnterPressesTheDefaultButton) 
   Key(VK_ESCAPE);
   EXPECT_NE(View->Handle(), nullptr);
 
-  // Enter on the focused Save button saves; Enter anywhere else presses Done.
-  Type(ControlId::txtNumShips, "101");
-  SetFocus(Item(ControlId::btnSave));
-  {
+  // Enter saves on the focused Save button and in either limits field, which shows Save as
+  // the button Enter presses; anywhere else Enter presses Done.
+  std::int16_t ships = 101;
+  for (const ControlId focus :
+       {ControlId::btnSave, ControlId::txtNumShips, ControlId::txtNumSoldiers}) {
+    SCOPED_TRACE(std::string(window::Control(focus).Name));
+    Type(ControlId::txtNumShips, std::to_string(ships));
+    SetFocus(Item(focus));
+    const LONG saveStyle = GetWindowLongW(Item(ControlId::btnSave), GWL_STYLE);
+    EXPECT_EQ(saveStyle & BS_TYPEMASK, BS_DEFPUSHBUTTON);
     BoxCatcher boxes;
     Key(VK_RETURN);
     ASSERT_EQ(boxes.Boxes.size(), 1u);
     EXPECT_EQ(boxes.Boxes[0].Icon, LoadIconW(nullptr, IDI_ASTERISK));
+    EXPECT_EQ(Bytes("Bert\\b1.sav"), SaveGameBytes("Cape \xDCtopia", ships, 200));
+    ++ships;
   }
   EXPECT_NE(View->Handle(), nullptr);
-  SetFocus(Item(ControlId::txtNumSoldiers));
+  SetFocus(Item(ControlId::lstGames));
+  const LONG doneStyle = GetWindowLongW(Item(ControlId::btnDone), GWL_STYLE);
+  EXPECT_EQ(doneStyle & BS_TYPEMASK, BS_DEFPUSHBUTTON);
   Key(VK_RETURN);
   EXPECT_EQ(View->Handle(), nullptr);
 }
+
+// A profile as full as the table: every row in the list, the first one selected, in view and
+// shown with its limits, and the list drawn again once filled.
+TEST_F(Win32WindowTest, AFullProfileFillsTheListAndShowsItsFirstRow) {
+  Dir.WriteFile(kRoot + "Full\\user.dat", "");
+  for (int i = 0; i < 1025; ++i) {
+    const std::string number = std::to_string(10000 + i).substr(1);
+    Dir.WriteFile(kRoot + "Full\\g" + number + ".sav",
+                  SaveGameBytes("Game " + number, static_cast<std::int16_t>(i + 1), 9));
+  }
+  ASSERT_TRUE(Start());
+  UserSelects(ControlId::lstProfiles, "Full");
+
+  const HWND list = Item(ControlId::lstGames);
+  const std::vector<std::string> items = Items(ControlId::lstGames);
+  ASSERT_EQ(items.size(), 1025u);
+  EXPECT_EQ(items.front(), "Game 0000");
+  EXPECT_EQ(items.back(), "Game 1024");
+  EXPECT_EQ(TextOf(ControlId::lblCnt), "1,025");
+  EXPECT_EQ(Selected(ControlId::lstGames), 0);
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 0);
+  // Drawing suspended for the fill hides a window's style bit; it must be back.
+  EXPECT_TRUE(IsWindowVisible(list));
+  SCROLLINFO scroll{};
+  scroll.cbSize = sizeof scroll;
+  scroll.fMask = SIF_RANGE | SIF_POS;
+  ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &scroll));
+  EXPECT_EQ(scroll.nMax, 1024);
+  EXPECT_EQ(scroll.nPos, 0);
+  EXPECT_EQ(TextOf(ControlId::lblGameInfo).rfind("Game 0000, g0000.sav\r\n", 0), 0u);
+  EXPECT_EQ(TextOf(ControlId::lblNumShips), "(defined: 1)");
+  EXPECT_EQ(TextOf(ControlId::txtNumSoldiers), "9");
+}
+
+struct FaceCase {
+  const char* Name;
+  std::wstring Face;  // asked for instead of the layout's
+  bool Installed;     // else the system's dialog face stands in
+  friend void PrintTo(const FaceCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+const FaceCase kFaceCases[] = {
+    {"AWiderFace", L"DejaVu Sans", true},
+    {"AMissingFace", L"Corvanta Missing Face", false},
+};
+
+class FontFallback : public Win32WindowTest, public ::testing::WithParamInterface<FaceCase> {};
+
+// Without the layout's face, a label with a fixed text keeps all of it on its one line.
+TEST_P(FontFallback, KeepsEveryFixedLabelTextInsideItsBox) {
+  const FaceCase& c = GetParam();
+  LOGFONTW dialog{};
+  GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof dialog, &dialog);
+  const std::wstring expectedFace = c.Installed ? c.Face : dialog.lfFaceName;
+  ASSERT_TRUE(Start(GetModuleHandleW(nullptr), c.Face));
+
+  for (const window::ControlSpec& shape : window::Controls()) {
+    if (shape.Kind != window::ControlKind::Label || shape.DesignText.empty()) continue;
+    SCOPED_TRACE(std::string(shape.Name));
+    const HWND label = Item(shape.Id);
+    const HFONT font = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    LOGFONTW used{};
+    ASSERT_NE(GetObjectW(font, sizeof used, &used), 0);
+    EXPECT_EQ(std::wstring(used.lfFaceName), expectedFace);
+    EXPECT_EQ(used.lfWeight != FW_NORMAL, shape.Font != window::FontStyle::Window);
+
+    RECT box{};
+    GetClientRect(label, &box);
+    HDC dc = GetDC(label);
+    const HGDIOBJ old = SelectObject(dc, font);
+    const std::wstring text = Wide(shape.DesignText);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    EXPECT_LE(extent.cx, box.right) << "text " << extent.cx << " px wide";
+    EXPECT_LE(metrics.tmHeight, box.bottom) << "line " << metrics.tmHeight << " px high";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32Window, FontFallback, ::testing::ValuesIn(kFaceCases),
+                         test::RowName());
 
 TEST_F(Win32WindowTest, TheCaptionFollowsTheWindowState) {
   ASSERT_TRUE(Start());

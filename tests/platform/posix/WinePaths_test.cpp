@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -26,6 +27,23 @@ namespace corvanta::platform::posix {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The names a listing gives, sorted: List's (folders with "/" behind), or ListFiles's.
+std::vector<std::string> Names(const std::vector<FolderEntry>& entries) {
+  std::vector<std::string> names;
+  for (const auto& entry : entries) names.push_back(entry.Name + (entry.IsFolder ? "/" : ""));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+std::vector<std::string> FileNames(const std::string& pattern) {
+  std::vector<std::string> names;
+  NativeFileSystem().ListFiles(pattern, 16, [&](const ListedFile& file) {
+    names.push_back(file.Name);
+    return true;
+  });
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 // A prefix laid out as wineboot leaves it: dosdevices/c: -> ../drive_c, z: -> /.
 class WinePrefixTest : public ::testing::Test {
@@ -72,7 +90,13 @@ INSTANTIATE_TEST_SUITE_P(
         MapCase{"a missing component keeps it and the rest as given",
                 "C:\\games\\Missing\\MORE\\x.sav", "/Games/Missing/MORE/x.sav"},
         MapCase{"a file is not a folder", "C:\\Games\\ANNO1503\\SaveGame\\Marta\\game one.sav\\x",
-                "/Games/ANNO1503/SaveGame/Marta/Game One.SAV/x"}));
+                "/Games/ANNO1503/SaveGame/Marta/Game One.SAV/x"},
+        MapCase{"dot-dot at the drive's root stays there", "C:\\..\\..\\Games\\anno1503",
+                "/Games/ANNO1503"},
+        MapCase{"dot and dot-dot by the text, as Wine reads them",
+                "c:\\Games\\.\\Missing\\..\\ANNO1503\\SaveGame\\..\\.", "/Games/ANNO1503"},
+        MapCase{"down, up past the root, down again", "C:\\games\\..\\..\\..\\GAMES\\.",
+                "/Games"}));
 
 TEST_F(WinePrefixTest, OtherDrivesAndUnixPaths) {
   // No d: in the prefix: the path names nothing that exists.
@@ -103,12 +127,7 @@ TEST_F(WinePrefixTest, FileOperationsGoThroughTheMapping) {
   std::int64_t size = 0;
   EXPECT_TRUE(files.FileSize(game, size));
   EXPECT_EQ(size, 1500);
-  bool isFolder = true;
-  EXPECT_TRUE(files.IsFolder(game, isFolder));
-  EXPECT_FALSE(isFolder);
-  EXPECT_TRUE(files.IsFolder("C:\\GAMES\\Anno1503", isFolder));
-  EXPECT_TRUE(isFolder);
-  EXPECT_FALSE(files.IsFolder("C:\\Games\\Missing", isFolder));
+  EXPECT_FALSE(files.FileSize("C:\\GAMES\\Anno1503", size));  // a folder
   std::string error;
   auto file = files.Open(game, OpenMode::ReadWrite, error);
   ASSERT_NE(file, nullptr) << error;
@@ -117,7 +136,9 @@ TEST_F(WinePrefixTest, FileOperationsGoThroughTheMapping) {
   EXPECT_EQ(length, 1500u);
   EXPECT_EQ(files.Open("C:\\Games\\nothing.sav", OpenMode::Read, error), nullptr);
   EXPECT_FALSE(error.empty());
-  EXPECT_EQ(files.List("C:\\GAMES\\anno1503\\savegame\\MARTA\\*.sav", ListFilter::FilesOnly),
+  EXPECT_EQ(Names(files.List("C:\\GAMES\\anno1503\\savegame\\*.*", ListFilter::FilesAndFolders)),
+            (std::vector<std::string>{"../", "./", "Marta/"}));
+  EXPECT_EQ(FileNames("C:\\GAMES\\anno1503\\savegame\\MARTA\\*.sav"),
             std::vector<std::string>{"Game One.SAV"});
 
   // Modification time as local time, to the second.
@@ -131,6 +152,21 @@ TEST_F(WinePrefixTest, FileOperationsGoThroughTheMapping) {
   EXPECT_TRUE(files.ModifiedTime(game, time));
   EXPECT_EQ(time, (LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                                  local.tm_hour, local.tm_min, local.tm_sec}));
+}
+
+// A path of 300,000 components maps as quickly as its length allows; one that took the square of
+// its length would hold the test up for many seconds.
+TEST_F(WinePrefixTest, LongPathsMapWhole) {
+  std::string upAndDown = "C:\\";
+  std::string down = "C:\\games";
+  for (int i = 0; i < 150000; ++i) {
+    upAndDown += "Games\\..\\";
+    down += "\\x\\y";
+  }
+  EXPECT_EQ(WindowsToNativePath(upAndDown + "games\\anno1503"), Drive("/Games/ANNO1503"));
+  const std::string mapped = WindowsToNativePath(down);
+  EXPECT_EQ(mapped.size(), Drive("/Games").size() + 150000 * 4);
+  EXPECT_EQ(mapped.rfind(Drive("/Games/x/y/x/y/"), 0), 0u);
 }
 
 struct WildcardCase {
@@ -197,7 +233,7 @@ bool SetDosAttributes(const fs::path& path, const std::string& value) {
 TEST(WinePaths, ListingLeavesOutHiddenAndSystemEntries) {
   test::TempDir dir;
   for (const char* name : {"plain.sav", "UPPER.SAV", "readonly.sav", "archived.sav", "hidden.sav",
-                           "system.sav", ".dot.sav", "noext", "user.dat"}) {
+                           "system.sav", "samba.sav", ".dot.sav", "noext", "user.dat"}) {
     dir.WriteFile(name, std::string("x"));
   }
   for (const char* name : {"Profile", "dir.sav", "HiddenProfile", ".config"}) {
@@ -207,24 +243,56 @@ TEST(WinePaths, ListingLeavesOutHiddenAndSystemEntries) {
   const bool marked = SetDosAttributes(dir.Native("hidden.sav"), "0x2") &&
                       SetDosAttributes(dir.Native("system.sav"), "0x4") &&
                       SetDosAttributes(dir.Native("archived.sav"), "0x20") &&
+                      // Samba's form: the text, a NUL and a long binary record behind it.
+                      SetDosAttributes(dir.Native("samba.sav"),
+                                       std::string("0x2\0", 4) + std::string(300, '\x03')) &&
                       SetDosAttributes(dir.Native("HiddenProfile"), "0x12");
   if (!marked) GTEST_SKIP() << "no user extended attributes here (" << std::strerror(errno) << ")";
 
-  auto sorted = [](std::vector<std::string> names) {
-    std::sort(names.begin(), names.end());
-    return names;
-  };
   IFileSystem& files = NativeFileSystem();
-  EXPECT_EQ(sorted(files.List(dir.Join("*.sav"), ListFilter::FilesOnly)),
-            (std::vector<std::string>{"UPPER.SAV", "archived.sav", "plain.sav", "readonly.sav"}));
-  EXPECT_EQ(sorted(files.List(dir.Join("*.*"), ListFilter::FilesAndFolders)),
-            (std::vector<std::string>{".", "..", "Profile", "UPPER.SAV", "archived.sav", "dir.sav",
-                                      "noext", "plain.sav", "readonly.sav", "user.dat"}));
+  const std::vector<std::string> visible = {"UPPER.SAV", "archived.sav", "plain.sav",
+                                            "readonly.sav"};
+  EXPECT_EQ(Names(files.List(dir.Join("*.sav"), ListFilter::FilesOnly)), visible);
+  EXPECT_EQ(FileNames(dir.Join("*.sav")), visible);
+  EXPECT_EQ(
+      Names(files.List(dir.Join("*.*"), ListFilter::FilesAndFolders)),
+      (std::vector<std::string>{"../", "./", "Profile/", "UPPER.SAV", "archived.sav", "dir.sav/",
+                                "noext", "plain.sav", "readonly.sav", "user.dat"}));
   // The doubled backslash of an empty profile name reads as one.
-  EXPECT_EQ(sorted(files.List(dir.Folder() + "\\*.SAV", ListFilter::FilesOnly)).size(), 4u);
+  EXPECT_EQ(Names(files.List(dir.Folder() + "\\*.SAV", ListFilter::FilesOnly)).size(), 4u);
+  EXPECT_EQ(FileNames(dir.Folder() + "\\*.SAV").size(), 4u);
   EXPECT_TRUE(files.List(dir.Join("missing\\*.*"), ListFilter::FilesAndFolders).empty());
   EXPECT_TRUE(IsHiddenOrSystem(dir.Native("HiddenProfile"), "HiddenProfile"));
   EXPECT_FALSE(IsHiddenOrSystem(dir.Native("Profile"), "Profile"));
+}
+
+// Wine offers no entry under a name that no Windows name can be, such as one holding a
+// backslash, which a Windows path would read as a separator.
+TEST(WinePaths, ListingLeavesOutNamesNoWindowsNameCanBe) {
+  test::TempDir dir;
+  const std::vector<std::string> odd = {"Sub\\..\\..\\Bob\\b.sav",
+                                        "a<b.sav",
+                                        "a>b.sav",
+                                        "a:b.sav",
+                                        "a\"b.sav",
+                                        "a|b.sav",
+                                        "a?b.sav",
+                                        "a*b.sav",
+                                        "tab\tb.sav",
+                                        "\x01.sav",
+                                        "\x1F.sav"};
+  for (const std::string& name : odd) {
+    std::ofstream(dir.Native() / name) << "x";
+    ASSERT_TRUE(fs::exists(dir.Native() / name)) << name;
+  }
+  fs::create_directory(dir.Native() / "c:d");
+  dir.WriteFile("plain.sav", "x");
+  dir.WriteFile("with blank, dot.and~tilde.sav", "x");
+
+  const std::vector<std::string> windowsNames = {"plain.sav", "with blank, dot.and~tilde.sav"};
+  EXPECT_EQ(FileNames(dir.Join("*.sav")), windowsNames);
+  EXPECT_EQ(Names(NativeFileSystem().List(dir.Join("*"), ListFilter::FilesAndFolders)),
+            (std::vector<std::string>{"../", "./", "plain.sav", "with blank, dot.and~tilde.sav"}));
 }
 
 }  // namespace

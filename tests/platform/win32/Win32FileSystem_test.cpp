@@ -14,7 +14,19 @@
 namespace corvanta::platform {
 namespace {
 
-std::vector<std::string> Sorted(std::vector<std::string> names) {
+// The names a listing gives, sorted: List's (folders with "/" behind), or ListFiles's.
+std::vector<std::string> Names(const std::vector<FolderEntry>& entries) {
+  std::vector<std::string> names;
+  for (const auto& entry : entries) names.push_back(entry.Name + (entry.IsFolder ? "/" : ""));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+std::vector<std::string> FileNames(const std::string& pattern) {
+  std::vector<std::string> names;
+  NativeFileSystem().ListFiles(pattern, 16, [&](const ListedFile& file) {
+    names.push_back(file.Name);
+    return true;
+  });
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -45,15 +57,39 @@ TEST(Win32FileSystem, ListingLeavesOutHiddenAndSystemEntries) {
     ASSERT_TRUE(SetFileAttributesW(win32::Wide(dir.Join(e.Name)).c_str(), e.Attributes)) << e.Name;
   }
   IFileSystem& files = NativeFileSystem();
-  EXPECT_EQ(Sorted(files.List(dir.Join("*.sav"), ListFilter::FilesOnly)),
-            (std::vector<std::string>{"archived.sav", "plain.sav", "readonly.sav"}));
-  EXPECT_EQ(Sorted(files.List(dir.Join("*.*"), ListFilter::FilesAndFolders)),
-            (std::vector<std::string>{".", "..", "Profile", "archived.sav", "plain.sav",
+  const std::vector<std::string> visible = {"archived.sav", "plain.sav", "readonly.sav"};
+  EXPECT_EQ(Names(files.List(dir.Join("*.sav"), ListFilter::FilesOnly)), visible);
+  EXPECT_EQ(FileNames(dir.Join("*.sav")), visible);
+  EXPECT_EQ(Names(files.List(dir.Join("*.*"), ListFilter::FilesAndFolders)),
+            (std::vector<std::string>{"../", "./", "Profile/", "archived.sav", "plain.sav",
                                       "readonly.sav"}));
-  bool isFolder = false;
-  EXPECT_TRUE(files.IsFolder(dir.Join("HiddenProfile"), isFolder));  // there, just not listed
-  EXPECT_TRUE(isFolder);
   SetFileAttributesW(win32::Wide(dir.Join("readonly.sav")).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A savegame another program holds without sharing is listed with what the listing knows of
+// it, and with the system's reason why it cannot be read.
+TEST(Win32FileSystem, ALockedFileIsListedWithItsSizeDateAndWhyItCannotBeRead) {
+  test::TempDir dir;
+  dir.WriteFile("locked.sav", std::string(1500, 'x'));
+  HANDLE lock = CreateFileW(win32::Wide(dir.Join("locked.sav")).c_str(), GENERIC_READ, 0, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  LocalDateTime date;
+  ASSERT_TRUE(NativeFileSystem().ModifiedTime(dir.Join("locked.sav"), date));
+
+  int seen = 0;
+  NativeFileSystem().ListFiles(dir.Join("*.sav"), 1024, [&](const ListedFile& file) {
+    ++seen;
+    EXPECT_EQ(file.Name, "locked.sav");
+    EXPECT_FALSE(file.Opened);
+    EXPECT_EQ(file.OpenError, win32::ErrorText(ERROR_SHARING_VIOLATION));
+    EXPECT_TRUE(file.Head.empty());
+    EXPECT_EQ(file.Size, 1500);
+    EXPECT_EQ(file.Modified, date);
+    return true;
+  });
+  CloseHandle(lock);
+  EXPECT_EQ(seen, 1);
 }
 
 }  // namespace
