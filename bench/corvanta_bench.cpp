@@ -108,6 +108,29 @@ std::optional<std::uint64_t> FloorSearch(const char* path, std::vector<char>& bu
   return found;
 }
 
+// The floor of a record in the first MiB: one open, one 1 MiB read searched, one close, of the
+// same two files as BM_ReadLimitsEarly. The page cache itself may serve the first MiB of the
+// big file more slowly; this shows how much.
+void BM_FirstChunkFloor(benchmark::State& state) {
+  std::vector<char> buffer(kChunk);
+  const fs::path root = gData.BigSaveNative[0].parent_path();
+  const std::string path =
+      (root / (state.range(0) == 0 ? "early-small.sav" : "early-big.sav")).string();
+  for (auto _ : state) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const ssize_t n = fd < 0 ? -1 : read(fd, buffer.data(), kChunk);
+    if (fd >= 0) close(fd);
+    const void* hit = n <= 0 ? nullptr
+                             : memmem(buffer.data(), static_cast<std::size_t>(n), kTag.data(),
+                                      kTag.size());
+    if (hit != buffer.data() + corvanta::bench::kEarlyTagAt) {
+      state.SkipWithError("the floor did not find the tag where it lies");
+      break;
+    }
+    benchmark::DoNotOptimize(hit);
+  }
+}
+
 void BM_ReadFloor(benchmark::State& state) {
   std::vector<char> buffer(kChunk + kTag.size());
   const std::string path = gData.BigSaveNative[state.range(0)].string();
@@ -382,6 +405,7 @@ void BM_FindPrefixesFloor(benchmark::State& state) {
 
 BENCHMARK(BM_ReadLimits)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLimitsEarly)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstChunkFloor)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadFloor)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAlone)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Grep)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -537,7 +561,7 @@ void PrintRatios(const RatioReporter& r, Peak big, Peak huge, bool exactPeak,
   const char* states[2] = {"as written", "read back"};
   std::optional<double> readLimits[2], readFloor[2], readAlone[2], grep[2];
   for (int i = 0; i < 2; ++i) {
-    const std::string arg = "/" + std::to_string(i);
+    const std::string arg = std::string("/").append(std::to_string(i));
     readLimits[i] = r.Time("BM_ReadLimits" + arg);
     readFloor[i] = r.Time("BM_ReadFloor" + arg);
     readAlone[i] = r.Time("BM_ReadAlone" + arg);
@@ -552,6 +576,8 @@ void PrintRatios(const RatioReporter& r, Peak big, Peak huge, bool exactPeak,
   const auto unchanged = r.Time("BM_SaveUnchanged");
   const auto earlySmall = r.Time("BM_ReadLimitsEarly/0");
   const auto earlyBig = r.Time("BM_ReadLimitsEarly/1");
+  const auto firstSmall = r.Time("BM_FirstChunkFloor/0");
+  const auto firstBig = r.Time("BM_FirstChunkFloor/1");
 
   const auto mib = [](const Peak& peak) {
     return peak.Kb < 0 ? std::nullopt : std::optional(static_cast<double>(peak.Kb) / 1024);
@@ -570,6 +596,9 @@ void PrintRatios(const RatioReporter& r, Peak big, Peak huge, bool exactPeak,
   std::printf("Record in the first MiB:\n");
   Row("  ReadLimits, 1 MiB savegame", ms(earlySmall), " ms", "", std::nullopt);
   Row("  ReadLimits, 64 MiB savegame", ms(earlyBig), " ms", "", std::nullopt);
+  Row("  floor (open, one 1 MiB read, close), 1 MiB savegame", ms(firstSmall), " ms", "",
+      std::nullopt);
+  Row("  floor, 64 MiB savegame", ms(firstBig), " ms", "", std::nullopt);
   Row("ReadLimits once, sparse 3 GiB savegame (record at end)", huge.Seconds * 1e3, " ms", "",
       std::nullopt);
   Row("GetSaveGames path, 1025 x 1 MiB", ms(scan), " ms", "", std::nullopt);
@@ -599,6 +628,11 @@ void PrintRatios(const RatioReporter& r, Peak big, Peak huge, bool exactPeak,
   const auto early = Ratio(earlyBig, earlySmall);
   Row("ReadLimits, record in first MiB: 64 MiB / 1 MiB", early, "x", "about 1x (<= 1.2x)",
       early && *early <= 1.2);
+  const auto earlyFloor = Ratio(firstBig, firstSmall);
+  Row("  the floor's own 64 MiB / 1 MiB", earlyFloor, "x", "", std::nullopt);
+  const auto earlyOwn = early && earlyFloor ? std::optional(*early / *earlyFloor) : std::nullopt;
+  Row("ReadLimits' 64 MiB / 1 MiB over the floor's", earlyOwn, "x", "<= 1.1x",
+      earlyOwn && *earlyOwn <= 1.1);
   const auto scanRatio = Ratio(scan, scanFloor);
   Row("GetSaveGames / floor", scanRatio, "x", "<= 1.3x", scanRatio && *scanRatio <= 1.3);
   const auto crowdRatio = Ratio(crowd, scan);

@@ -64,8 +64,8 @@ std::optional<double> ReadDecimal(std::string_view text) {
 
   // Digits, point, digits, exponent: a form from_chars reads the same in every locale.
   std::string clean = integerDigits.empty() ? "0" : integerDigits;
-  if (!fractionDigits.empty()) clean += "." + fractionDigits;
-  if (exponent != 0) clean += "e" + std::to_string(exponent);
+  if (!fractionDigits.empty()) clean.append(".").append(fractionDigits);
+  if (exponent != 0) clean.append("e").append(std::to_string(exponent));
   double value = 0.0;
   const auto result = std::from_chars(clean.data(), clean.data() + clean.size(), value);
   if (result.ec == std::errc::result_out_of_range) {
