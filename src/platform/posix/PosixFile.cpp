@@ -92,7 +92,9 @@ std::unique_ptr<IFile> OpenNativeFile(const std::string& nativePath, OpenMode mo
     return nullptr;
   }
   const auto refuse = [&](int why) -> std::unique_ptr<IFile> {
-    error = std::strerror(why);
+    // No errno names "not a regular file"; the one that comes closest ("Operation not
+    // permitted") would send the player looking at permissions.
+    error = why == 0 ? kNotARegularFile : std::strerror(why);
     close(fd);
     return nullptr;
   };
@@ -101,7 +103,7 @@ std::unique_ptr<IFile> OpenNativeFile(const std::string& nativePath, OpenMode mo
   // Only regular files are savegames: a folder opens on POSIX but not on Windows, and reading
   // a FIFO, socket or device could wait for good.
   if (S_ISDIR(st.st_mode)) return refuse(EISDIR);
-  if (!S_ISREG(st.st_mode)) return refuse(EPERM);
+  if (!S_ISREG(st.st_mode)) return refuse(0);
   const int status = fcntl(fd, F_GETFL);
   if (status == -1 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1) return refuse(errno);
   if (mode == OpenMode::ReadWrite && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {

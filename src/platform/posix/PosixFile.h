@@ -8,7 +8,11 @@
 
 namespace corvanta::platform::posix {
 
-// Opens an existing file (never creating or truncating it); null with strerror text on failure.
+// The reason given when the path names a FIFO, socket or device instead of a file.
+inline constexpr const char* kNotARegularFile = "Not a regular file";
+
+// Opens an existing regular file (never creating or truncating it, never waiting for a FIFO's
+// writer); null on failure, with strerror text or kNotARegularFile as the reason.
 std::unique_ptr<IFile> OpenNativeFile(const std::string& nativePath, OpenMode mode,
                                       std::string& error);
 

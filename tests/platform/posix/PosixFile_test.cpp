@@ -96,7 +96,7 @@ TEST_P(NotAFile, IsRefusedAtOnce) {
 
   EXPECT_FALSE(unblocker.SteppedIn()) << "the open waited for a writer";
   EXPECT_EQ(file, nullptr);
-  EXPECT_EQ(error, std::strerror(EPERM));
+  EXPECT_EQ(error, kNotARegularFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, NotAFile, ::testing::ValuesIn(kNotAFileCases),
