@@ -153,7 +153,7 @@ Win32Window::~Win32Window() {
                          static_cast<HGDIOBJ>(BeyondBrush_)}) {
     if (object != nullptr) DeleteObject(object);
   }
-  for (HFONT font : LabelFonts_) DeleteObject(font);
+  for (const auto& [size, font] : SmallerFonts_) DeleteObject(font);
   if (BigIcon_ != nullptr) DestroyIcon(BigIcon_);
   if (SmallIcon_ != nullptr) DestroyIcon(SmallIcon_);
 }
@@ -237,31 +237,52 @@ HFONT Win32Window::MakeFont(window::FontStyle style, int pixels) const {
   return CreateFontIndirectW(&font);
 }
 
-HFONT Win32Window::FittingFont(const ControlSpec& shape, HFONT font) {
-  const std::wstring text = Wide(shape.DesignText);
+HFONT Win32Window::SizedFont(window::FontStyle style, int pixels) {
+  if (pixels == FontPixels_) {
+    return style == window::FontStyle::Bold             ? BoldFont_
+           : style == window::FontStyle::BoldUnderlined ? LinkFont_
+                                                        : Font_;
+  }
+  HFONT& font = SmallerFonts_[{style, pixels}];
+  if (font == nullptr) font = MakeFont(style, pixels);
+  return font;
+}
+
+HFONT Win32Window::FittingFont(const ControlSpec& shape, const std::wstring& text) {
   const int width = Scale(shape.Width);
   const int height = Scale(shape.Height);
   HDC dc = GetDC(Hwnd_);
   const HGDIOBJ old = GetCurrentObject(dc, OBJ_FONT);
+  // A text of several lines ("\r\n" between them) fits when its widest line and all its lines'
+  // height do.
   const auto fits = [&](HFONT candidate) {
     SelectObject(dc, candidate);
-    SIZE extent{};
     TEXTMETRICW metrics{};
-    return GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent) &&
-           GetTextMetricsW(dc, &metrics) && extent.cx <= width && metrics.tmHeight <= height;
+    if (!GetTextMetricsW(dc, &metrics)) return false;
+    int lines = 0;
+    for (std::size_t start = 0; start <= text.size(); ++lines) {
+      std::size_t end = text.find(L'\n', start);
+      if (end == std::wstring::npos) end = text.size();
+      std::size_t length = end - start;
+      if (length > 0 && text[start + length - 1] == L'\r') --length;
+      SIZE extent{};
+      if (!GetTextExtentPoint32W(dc, text.c_str() + start, static_cast<int>(length), &extent) ||
+          extent.cx > width) {
+        return false;
+      }
+      start = end + 1;
+    }
+    return metrics.tmHeight * lines <= height;
   };
-  HFONT chosen = font;
   // Down to two thirds of the layout's size; a text that fits not even then wraps there.
   const int smallest = std::max(1, FontPixels_ * 2 / 3);
-  for (int pixels = FontPixels_ - 1; !fits(chosen) && pixels >= smallest; --pixels) {
-    HFONT smaller = MakeFont(shape.Font, pixels);
-    if (smaller == nullptr) break;
-    if (chosen != font) DeleteObject(chosen);
-    chosen = smaller;
+  HFONT chosen = SizedFont(shape.Font, FontPixels_);
+  for (int pixels = FontPixels_ - 1; chosen != nullptr && !fits(chosen) && pixels >= smallest;
+       --pixels) {
+    chosen = SizedFont(shape.Font, pixels);
   }
   SelectObject(dc, old);
   ReleaseDC(Hwnd_, dc);
-  if (chosen != font) LabelFonts_.push_back(chosen);
   return chosen;
 }
 
@@ -309,7 +330,7 @@ bool Win32Window::CreateControls() {
                                                                    : Font_;
     if (FitLabels_ && font != nullptr && shape.Kind == ControlKind::Label &&
         !shape.DesignText.empty()) {
-      font = FittingFont(shape, font);
+      font = FittingFont(shape, Wide(shape.DesignText));
     }
     if (font != nullptr) SendMessageW(control, WM_SETFONT, (WPARAM)font, FALSE);
     if (shape.Kind == ControlKind::EditField) {
@@ -598,6 +619,13 @@ void Win32Window::SetText(ControlId id, const std::string& text) {
   // A transparent label would draw its new text over the old one: hide the change, then have
   // the background repainted below it before the label draws.
   SendMessageW(control, WM_SETREDRAW, FALSE, 0);
+  if (FitLabels_) {
+    // The layout sized its boxes for texts in its own face; in another, a longer value may
+    // need a smaller size to stay inside.
+    if (HFONT font = FittingFont(shape, wide); font != nullptr) {
+      SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+  }
   SetWindowTextW(control, wide.c_str());
   SendMessageW(control, WM_SETREDRAW, TRUE, 0);
   RepaintUnder(control);

@@ -7,7 +7,9 @@
 #undef MessageBox
 
 #include <array>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "window/Layout.h"
@@ -76,9 +78,11 @@ class Win32Window final : public window::IWindowView {
   void CreateFonts();
   // The layout's font in the window's face, at `pixels` high.
   HFONT MakeFont(window::FontStyle style, int pixels) const;
-  // The font for a label with a fixed text: `font`, or a smaller size of it in which the text
-  // stays inside the label's box on one line.
-  HFONT FittingFont(const window::ControlSpec& shape, HFONT font);
+  // The label's font at the layout's size, or the largest smaller size (down to two thirds) at
+  // which `text` stays inside the label's box; fonts of smaller sizes are kept for reuse.
+  HFONT FittingFont(const window::ControlSpec& shape, const std::wstring& text);
+  // The layout's font of `style` at `pixels` high, made once.
+  HFONT SizedFont(window::FontStyle style, int pixels);
   bool CreateControls();
   // Layout pixels (96 dpi) to device pixels.
   int Scale(int pixels) const;
@@ -116,7 +120,7 @@ class Win32Window final : public window::IWindowView {
   HFONT Font_ = nullptr;
   HFONT BoldFont_ = nullptr;
   HFONT LinkFont_ = nullptr;
-  std::vector<HFONT> LabelFonts_;  // the smaller sizes of single labels
+  std::map<std::pair<window::FontStyle, int>, HFONT> SmallerFonts_;  // of labels that need them
   HBITMAP Background_ = nullptr;
   HBITMAP Ship_ = nullptr;
   HBITMAP Soldier_ = nullptr;

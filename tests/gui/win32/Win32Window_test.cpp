@@ -592,17 +592,17 @@ const FaceCase kFaceCases[] = {
 
 class FontFallback : public Win32WindowTest, public ::testing::WithParamInterface<FaceCase> {};
 
-// Without the layout's face, a label with a fixed text keeps all of it on its one line.
-TEST_P(FontFallback, KeepsEveryFixedLabelTextInsideItsBox) {
+// Without the layout's face, every label keeps all of its text on its one line: the fixed
+// texts, and the widest values the window logic puts into the limits labels.
+TEST_P(FontFallback, KeepsEveryLabelTextInsideItsBox) {
   const FaceCase& c = GetParam();
   LOGFONTW dialog{};
   GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof dialog, &dialog);
   const std::wstring expectedFace = c.Installed ? c.Face : dialog.lfFaceName;
   ASSERT_TRUE(Start(GetModuleHandleW(nullptr), c.Face));
 
-  for (const window::ControlSpec& shape : window::Controls()) {
-    if (shape.Kind != window::ControlKind::Label || shape.DesignText.empty()) continue;
-    SCOPED_TRACE(std::string(shape.Name));
+  const auto expectFits = [&](const window::ControlSpec& shape) {
+    SCOPED_TRACE(std::string(shape.Name) + ": " + TextOf(shape.Id));
     const HWND label = Item(shape.Id);
     const HFONT font = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
     ASSERT_NE(font, nullptr);
@@ -615,7 +615,7 @@ TEST_P(FontFallback, KeepsEveryFixedLabelTextInsideItsBox) {
     GetClientRect(label, &box);
     HDC dc = GetDC(label);
     const HGDIOBJ old = SelectObject(dc, font);
-    const std::wstring text = Wide(shape.DesignText);
+    const std::wstring text = Wide(TextOf(shape.Id));
     SIZE extent{};
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
     TEXTMETRICW metrics{};
@@ -624,6 +624,19 @@ TEST_P(FontFallback, KeepsEveryFixedLabelTextInsideItsBox) {
     ReleaseDC(label, dc);
     EXPECT_LE(extent.cx, box.right) << "text " << extent.cx << " px wide";
     EXPECT_LE(metrics.tmHeight, box.bottom) << "line " << metrics.tmHeight << " px high";
+  };
+  for (const window::ControlSpec& shape : window::Controls()) {
+    if (shape.Kind == window::ControlKind::Label && !shape.DesignText.empty()) expectFits(shape);
+  }
+  const std::pair<ControlId, const char*> values[] = {
+      {ControlId::lblNumShips, "(defined: 1,000)"},
+      {ControlId::lblNumSoldiers, "(defined: 1,000)"},
+      {ControlId::lblNumSoldiers, "(unreadable)"},
+      {ControlId::lblNumShips, "(defined: 7)"},
+  };
+  for (const auto& [id, text] : values) {
+    View->SetText(id, text);
+    expectFits(window::Control(id));
   }
 }
 
@@ -760,6 +773,14 @@ TEST_F(ProgramResources, TheBackgroundLiesAtItsNaturalSizeBehindTransparentLabel
   AdjustWindowRectEx(&frame, GetWindowLongW(Main(), GWL_STYLE), FALSE, 0);
   SetWindowPos(Main(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOMOVE | SWP_NOZORDER);
+  RECT placed{};
+  GetWindowRect(Main(), &placed);
+  if (placed.right > GetSystemMetrics(SM_CXSCREEN) ||
+      placed.bottom > GetSystemMetrics(SM_CYSCREEN)) {
+    // Pixels beyond the screen's edge cannot be read back.
+    GTEST_SKIP() << "the enlarged window does not fit on a screen of "
+                 << GetSystemMetrics(SM_CXSCREEN) << "x" << GetSystemMetrics(SM_CYSCREEN);
+  }
   RedrawWindow(Main(), nullptr, nullptr,
                RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   struct Point {
