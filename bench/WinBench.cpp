@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "Report.h"
 #include "discovery/Scan.h"
 #include "gui/win32/Win32Window.h"
 #include "platform/FileSystem.h"
@@ -194,18 +195,8 @@ std::optional<double> Timed(const Work& work) {
   return took.count();
 }
 
-void Row(const char* what, std::optional<double> value, const char* unit, const char* target,
-         std::optional<bool> pass) {
-  char shown[32] = "n/a";
-  if (value) std::snprintf(shown, sizeof shown, "%.3g%s", *value, unit);
-  std::printf("%-64s %12s   %-10s %s\n", what, shown, target,
-              !value || !pass ? "-" : (*pass ? "PASS" : "MISS"));
-}
-
-std::optional<double> Ratio(std::optional<double> a, std::optional<double> b) {
-  if (!a || !b || *b <= 0) return std::nullopt;
-  return *a / *b;
-}
+using corvanta::bench::Ratio;
+using corvanta::bench::Row;
 
 }  // namespace
 
@@ -289,7 +280,7 @@ int wmain(int argc, wchar_t** argv) {
   Row("GetSaveGames scan, 100,000 savegames", ms["crowd"], " ms", "", std::nullopt);
   Row("profile switch in the window (1025 rows, first limits shown)", ms["switch"], " ms", "",
       std::nullopt);
-  std::printf("\n%-64s %12s   %-10s %s\n", "Ratio", "measured", "target", "result");
+  corvanta::bench::RatioHeading();
   const auto scanRatio = Ratio(ms["scan"], ms["floor"]);
   Row("Windows scan / Win32 floor", scanRatio, "x", "<= 1.5x", scanRatio && *scanRatio <= 1.5);
   const auto switchRatio = Ratio(ms["switch"], ms["floor"]);

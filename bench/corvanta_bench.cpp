@@ -25,6 +25,7 @@
 
 #include "BenchData.h"
 #include "PrefixHome.h"
+#include "Report.h"
 #include "discovery/Scan.h"
 #include "discovery/modBasis.h"
 #include "platform/FileSystem.h"
@@ -540,18 +541,8 @@ class RatioReporter final : public benchmark::ConsoleReporter {
   std::map<std::string, Measure> Measures;
 };
 
-void Row(const char* what, std::optional<double> value, const char* unit, const char* target,
-         std::optional<bool> pass) {
-  char shown[32] = "n/a";
-  if (value) std::snprintf(shown, sizeof shown, "%.3g%s", *value, unit);
-  std::printf("%-52s %12s   %-18s %s\n", what, shown, target,
-              !value || !pass ? "-" : (*pass ? "PASS" : "MISS"));
-}
-
-std::optional<double> Ratio(std::optional<double> a, std::optional<double> b) {
-  if (!a || !b || *b <= 0) return std::nullopt;
-  return *a / *b;
-}
+using corvanta::bench::Ratio;
+using corvanta::bench::Row;
 
 void PrintRatios(const RatioReporter& r, Peak big, Peak huge, bool exactPeak,
                  const double folios[2]) {
@@ -609,7 +600,7 @@ void PrintRatios(const RatioReporter& r, Peak big, Peak huge, bool exactPeak,
   Row("SaveLimits changed (64 MiB, with fsync)", ms(changed), " ms", "", std::nullopt);
   Row("SaveLimits unchanged (64 MiB)", ms(unchanged), " ms", "", std::nullopt);
 
-  std::printf("\n%-52s %12s   %-18s %s\n", "Ratio", "measured", "target", "result");
+  corvanta::bench::RatioHeading();
   for (int i = 0; i < 2; ++i) {
     const auto toFloor = Ratio(readLimits[i], readFloor[i]);
     std::snprintf(what, sizeof what, "ReadLimits / page-cache floor, %s", states[i]);

@@ -9,27 +9,14 @@
 
 #include "platform/FileSystem.h"
 #include "platform/win32/Win32Text.h"
+#include "support/ListedNames.h"
 #include "support/TempDir.h"
 
 namespace corvanta::platform {
 namespace {
 
-// The names a listing gives, sorted: List's (folders with "/" behind), or ListFiles's.
-std::vector<std::string> Names(const std::vector<FolderEntry>& entries) {
-  std::vector<std::string> names;
-  for (const auto& entry : entries) names.push_back(entry.Name + (entry.IsFolder ? "/" : ""));
-  std::sort(names.begin(), names.end());
-  return names;
-}
-std::vector<std::string> FileNames(const std::string& pattern) {
-  std::vector<std::string> names;
-  NativeFileSystem().ListFiles(pattern, 16, [&](const ListedFile& file) {
-    names.push_back(file.Name);
-    return true;
-  });
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using test::FileNames;
+using test::Names;
 
 TEST(Win32FileSystem, ListingLeavesOutHiddenAndSystemEntries) {
   test::TempDir dir;
