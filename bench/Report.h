@@ -12,8 +12,8 @@ inline constexpr int kTargetWidth = 18;
 
 // A row: what was measured, its value in `unit` (n/a when it could not be had), the target
 // as text, and whether it was met (nullopt: nothing to judge).
-inline void Row(const char* what, std::optional<double> value, const char* unit,
-                const char* target, std::optional<bool> pass) {
+inline void Row(const char* what, std::optional<double> value, const char* unit, const char* target,
+                std::optional<bool> pass) {
   char shown[32] = "n/a";
   if (value) std::snprintf(shown, sizeof shown, "%.3g%s", *value, unit);
   std::printf("%-*s %12s   %-*s %s\n", kWhatWidth, what, shown, kTargetWidth, target,
