@@ -121,9 +121,9 @@ void BM_FirstChunkFloor(benchmark::State& state) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     const ssize_t n = fd < 0 ? -1 : read(fd, buffer.data(), kChunk);
     if (fd >= 0) close(fd);
-    const void* hit = n <= 0 ? nullptr
-                             : memmem(buffer.data(), static_cast<std::size_t>(n), kTag.data(),
-                                      kTag.size());
+    const void* hit =
+        n <= 0 ? nullptr
+               : memmem(buffer.data(), static_cast<std::size_t>(n), kTag.data(), kTag.size());
     if (hit != buffer.data() + corvanta::bench::kEarlyTagAt) {
       state.SkipWithError("the floor did not find the tag where it lies");
       break;

@@ -54,7 +54,7 @@ class FaultyFileSystem final : public platform::IFileSystem {
   int OpensFor(platform::OpenMode mode) const;
 
   // Counts of calls made on files opened through this file system (failed ones included).
-  int Opens = 0;                           // Open calls that returned a file, and files ListFiles read
+  int Opens = 0;  // Open calls that returned a file, and files ListFiles read
   std::vector<std::uint64_t> ReadOffsets;  // offset of every ReadAt call, in order
   int Writes = 0;                          // WriteAt calls
   int Flushes = 0;

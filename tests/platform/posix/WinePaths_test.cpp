@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
-#include "support/ScopedEnv.h"
 #include "support/ListedNames.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace corvanta::platform::posix {
