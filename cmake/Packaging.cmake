@@ -3,6 +3,12 @@
 # "corvanta"), whatever else the build may install.
 
 set(CORVANTA_PACKAGE_RESOURCES ${CMAKE_SOURCE_DIR}/resources)
+if(NOT WIN32)
+  # What software centres show: the .deb and the portable archive both carry it.
+  set(CORVANTA_METAINFO ${CMAKE_BINARY_DIR}/generated/org.example.Corvanta.metainfo.xml)
+  configure_file(${CORVANTA_PACKAGE_RESOURCES}/org.example.Corvanta.metainfo.xml.in
+                 ${CORVANTA_METAINFO} @ONLY)
+endif()
 
 if(TARGET corvanta)
   if(WIN32)
@@ -11,6 +17,7 @@ if(TARGET corvanta)
     install(TARGETS corvanta RUNTIME DESTINATION bin COMPONENT corvanta)
     install(FILES ${CORVANTA_PACKAGE_RESOURCES}/corvanta.desktop
             DESTINATION share/applications COMPONENT corvanta)
+    install(FILES ${CORVANTA_METAINFO} DESTINATION share/metainfo COMPONENT corvanta)
     foreach(size 32 48 256)
       install(FILES ${CORVANTA_PACKAGE_RESOURCES}/anchor-${size}.png
               DESTINATION share/icons/hicolor/${size}x${size}/apps
