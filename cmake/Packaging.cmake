@@ -1,8 +1,15 @@
 # Packages made by `cpack` in a build folder: a .deb of the Qt program on Linux, a .zip holding
 # the static corvanta.exe on Windows. Only the program's own files go in (component
-# "corvanta"), whatever else the build may install.
+# "corvanta"), whatever else the build may install. On Linux the target `portable-archive`
+# makes the .tar.gz that runs on any desktop Linux.
 
 set(CORVANTA_PACKAGE_RESOURCES ${CMAKE_SOURCE_DIR}/resources)
+if(NOT WIN32)
+  # What software centres show: the .deb and the portable archive both carry it.
+  set(CORVANTA_METAINFO ${CMAKE_BINARY_DIR}/generated/org.example.Corvanta.metainfo.xml)
+  configure_file(${CORVANTA_PACKAGE_RESOURCES}/org.example.Corvanta.metainfo.xml.in
+                 ${CORVANTA_METAINFO} @ONLY)
+endif()
 
 if(TARGET corvanta)
   if(WIN32)
@@ -11,6 +18,7 @@ if(TARGET corvanta)
     install(TARGETS corvanta RUNTIME DESTINATION bin COMPONENT corvanta)
     install(FILES ${CORVANTA_PACKAGE_RESOURCES}/corvanta.desktop
             DESTINATION share/applications COMPONENT corvanta)
+    install(FILES ${CORVANTA_METAINFO} DESTINATION share/metainfo COMPONENT corvanta)
     foreach(size 32 48 256)
       install(FILES ${CORVANTA_PACKAGE_RESOURCES}/anchor-${size}.png
               DESTINATION share/icons/hicolor/${size}x${size}/apps
@@ -25,6 +33,18 @@ if(TARGET corvanta)
               COMPONENT corvanta)
     endif()
   endif()
+endif()
+
+if(TARGET corvanta AND NOT WIN32)
+  # The Qt the program was built with, for its plugins.
+  find_package(Qt6 REQUIRED COMPONENTS Core)
+  add_custom_target(portable-archive
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/make-portable-archive $<TARGET_FILE:corvanta>
+            ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS} ${CORVANTA_METAINFO}
+            ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/packages
+    COMMENT "Making the portable archive"
+    VERBATIM)
+  add_dependencies(portable-archive corvanta)
 endif()
 
 set(CPACK_PACKAGE_NAME corvanta)
