@@ -18,6 +18,7 @@
 #include "platform/posix/WinePaths.h"
 #include "platform/qt/QtFolderPicker.h"
 #include "platform/qt/QtSettingsStore.h"
+#include "platform/qt/QtShell.h"
 #include "window/frmCorvanta.h"
 
 int main(int argc, char* argv[]) {
@@ -61,7 +62,7 @@ int main(int argc, char* argv[]) {
   const std::unique_ptr<platform::IRegistry> registry = platform::NativeRegistry();
   const std::unique_ptr<platform::IEnvironmentExpander> environment =
       platform::NativeEnvironment(*registry);
-  const std::unique_ptr<platform::IShell> shell = platform::NativeShell();
+  platform::qt::QtShell shell;
   platform::qt::QtFolderPicker picker;
 
   gui::qt::QtWindow view;
@@ -72,7 +73,7 @@ int main(int argc, char* argv[]) {
                                             .Registry = *registry,
                                             .Settings = settings,
                                             .Picker = picker,
-                                            .Shell = *shell,
+                                            .Shell = shell,
                                             .ThousandsSeparator = platform::ThousandsSeparator(),
                                             .MakerURL = kMakerURL,
                                             .Environment = *environment});

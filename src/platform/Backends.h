@@ -1,11 +1,11 @@
 // The backends of the machine the program runs on, for the frontends to hand to the logic.
-// On Linux the settings store and the folder dialog come from the Qt frontend instead.
+// On Linux the settings store, the folder dialog and the shell come from the Qt backends
+// instead.
 #pragma once
 
 #include <memory>
 
 #include "platform/Registry.h"
-#include "platform/Shell.h"
 
 namespace corvanta::platform {
 
@@ -17,9 +17,5 @@ std::unique_ptr<IRegistry> NativeRegistry();
 // as the 32-bit game sees it (ExpandEnvironmentStringsW). Linux: the variables that `registry`
 // (the Wine prefix's) holds; it must outlive the result.
 std::unique_ptr<IEnvironmentExpander> NativeEnvironment(IRegistry& registry);
-
-// Windows: ShellExecuteEx. Linux: xdg-open for documents and addresses, posix_spawnp for
-// programs; no text is ever run through a command interpreter.
-std::unique_ptr<IShell> NativeShell();
 
 }  // namespace corvanta::platform

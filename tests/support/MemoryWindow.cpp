@@ -42,6 +42,14 @@ MemoryWindow::MemoryWindow() {
   Caption = std::string(window::Window().DesignCaption);
 }
 
+bool MemoryWindow::Start(window::IWindowEvents& events) {
+  Events_ = &events;
+  if (events.Form_Load() == window::LoadOutcome::Quit) return false;
+  Shown = true;
+  SetFocus(window::Window().DefaultButton);
+  return true;
+}
+
 std::string MemoryWindow::Text(ControlId id) {
   return Texts[id];
 }
@@ -108,7 +116,23 @@ void MemoryWindow::ListSetSelected(ControlId list, int index) {
 }
 
 void MemoryWindow::Select(ControlId list, int index) {
+  const int before = ListSelected(list);
   ListSetSelected(list, index);
+  if (Events_ == nullptr || ListSelected(list) == before) return;
+  if (list == ControlId::lstProfiles) Events_->lstProfiles_Click();
+  if (list == ControlId::lstGames) Events_->lstGames_Click();
+}
+
+void MemoryWindow::PressEnter() {
+  const window::WindowSpec& shape = window::Window();
+  const ControlId focus = Focus.empty() ? shape.DefaultButton : Focus.back();
+  const ControlKind kind = window::Control(focus).Kind;
+  const ControlId button = kind == ControlKind::PushButton  ? focus
+                           : kind == ControlKind::EditField ? shape.EditFieldButton
+                                                            : shape.DefaultButton;
+  if (Events_ == nullptr) return;
+  if (button == ControlId::btnSave) Events_->btnSave_Click();
+  if (button == ControlId::btnDone) Events_->btnDone_Click();
 }
 
 void MemoryWindow::SetCaption(const std::string& caption) {
@@ -139,7 +163,7 @@ void MemoryWindow::CloseWindow() {
 
 void MemoryWindow::MessageBox(const std::string& text, const std::string& title,
                               window::MessageIcon icon) {
-  Boxes.push_back({text, title, icon});
+  Boxes.push_back({text, title, icon, Shown});
   Journal.push_back("box " + text);
   if (OnBox) OnBox(Boxes.back());
 }

@@ -18,10 +18,16 @@ class MemoryWindow final : public window::IWindowView {
     std::string Text;
     std::string Title;
     window::MessageIcon Icon;
+    bool OverWindow;  // owned by the window, which was shown; else standing on its own
   };
 
   // Texts start as the layout's design texts, the caption as the layout's caption.
   MemoryWindow();
+
+  // As a real window: from now on the user's actions are reported to `events`. Runs Form_Load
+  // with the window hidden; Show: the window is shown with the default button focused, true.
+  // The logic's tests mostly leave this out and run the handlers themselves.
+  bool Start(window::IWindowEvents& events);
 
   std::string Text(window::ControlId id) override;
   void SetText(window::ControlId id, const std::string& text) override;
@@ -44,15 +50,18 @@ class MemoryWindow final : public window::IWindowView {
                   window::MessageIcon icon) override;
   void Beep() override;
 
-  // What a user would do: select an item (no click is reported; the test calls the handler),
-  // type into an edit field (kept to what the field holds).
+  // What a user does: select an item, reported as the list's click once the window was started
+  // and the selection changed; press Enter, which presses the focused push button, in an edit
+  // field the edit fields' button and elsewhere the default button (reported once started).
   void Select(window::ControlId list, int index);
+  void PressEnter();
 
   std::map<window::ControlId, std::string> Texts;
   std::map<window::ControlId, std::vector<std::string>> Lists;
   std::map<window::ControlId, int> Selection;  // absent: -1
   std::string Caption;
   int StateFlag = 0;
+  bool Shown = false;
 
   std::vector<window::ControlId> Focus;   // every SetFocus, in order
   std::vector<window::Pointer> Pointers;  // every SetPointer, in order
@@ -74,6 +83,9 @@ class MemoryWindow final : public window::IWindowView {
   std::deque<std::function<void()>> Pending;
   // Runs when a message box is shown, before it "closes" (a user's reaction to it).
   std::function<void(const Box&)> OnBox;
+
+ private:
+  window::IWindowEvents* Events_ = nullptr;  // none before Start
 };
 
 }  // namespace corvanta::test

@@ -3,8 +3,8 @@
 #include <objbase.h>
 #include <shellapi.h>
 
-#include "platform/Backends.h"
 #include "platform/Shell.h"
+#include "platform/win32/Win32Backends.h"
 #include "platform/win32/Win32Text.h"
 
 namespace corvanta::platform {

@@ -1,5 +1,5 @@
-// What the Qt window's tests need besides the shared Qt test pieces: file times and a closer
-// for message boxes.
+// What the Qt window's tests need besides the shared Qt test pieces: file times, a closer for
+// message boxes, and mouse clicks and key presses as a user makes them.
 #pragma once
 
 #include <sys/stat.h>
@@ -8,7 +8,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QTimer>
 #include <filesystem>
 #include <map>
@@ -37,6 +40,32 @@ inline void SetLocalModifiedTime(const std::filesystem::path& file, int year, in
 }
 
 using test::WinePrefix;
+
+// A left click at a point of the widget.
+inline void Click(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers = {}) {
+  const QPointF local(at);
+  const QPointF global(widget->mapToGlobal(at));
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                    modifiers);
+  QApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                      modifiers);
+  QApplication::sendEvent(widget, &release);
+}
+
+// A left click on a list's item.
+inline void ClickItem(QListWidget* list, int index, Qt::KeyboardModifiers modifiers = {}) {
+  Click(list->viewport(), list->visualItemRect(list->item(index)).center(), modifiers);
+}
+
+// A key pressed and let go while the widget has the focus; `text` is what it types.
+inline void PressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = {},
+                     const QString& text = {}) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  QApplication::sendEvent(widget, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+  QApplication::sendEvent(widget, &release);
+}
 
 // Closes every message box that comes up, OK, and keeps what it said.
 class MessageBoxCloser {

@@ -3,17 +3,14 @@
 
 #include <QFontMetrics>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,7 +21,6 @@
 #include "platform/qt/QtSettingsStore.h"
 #include "support/FaultyFileSystem.h"
 #include "support/MemoryServices.h"
-#include "support/RowName.h"
 #include "support/SaveGameBytes.h"
 #include "support/TempDir.h"
 #include "window/Layout.h"
@@ -117,27 +113,6 @@ class QtWindowTest : public ::testing::Test {
     return ini.value(path).toString();
   }
 
-  static void Click(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers = {}) {
-    const QPointF local(at);
-    const QPointF global(widget->mapToGlobal(at));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
-                      modifiers);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
-                        modifiers);
-    QApplication::sendEvent(widget, &release);
-  }
-  void ClickItem(ControlId list, int index, Qt::KeyboardModifiers modifiers = {}) {
-    QListWidget* widget = Get<QListWidget>(list);
-    Click(widget->viewport(), widget->visualItemRect(widget->item(index)).center(), modifiers);
-  }
-  static void PressKey(QWidget* widget, int key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-  }
-
   TempDir Dir;
   WinePrefix Prefix{Dir};
   ScopedEnv PrefixEnv{"WINEPREFIX", Prefix.Root().string()};
@@ -205,127 +180,26 @@ TEST_F(QtWindowTest, SelectsTheGamesCurrentPlayerWhereverTheListingPutsIt) {
   EXPECT_EQ(Text(ControlId::lblCnt), last == "Marta" ? "3" : "1");
 }
 
-TEST_F(QtWindowTest, UserSelectionsRunTheClickHandlers) {
+// The contract table selects with the mouse; the keyboard and Ctrl+click are the list's own.
+TEST_F(QtWindowTest, AKeyboardMoveShowsTheNextSavegameAndCtrlClickKeepsTheSelection) {
   InstallGame();
   ASSERT_TRUE(Start());
-  // Each of Marta's savegames opened once for its name, the first one once for its limits:
-  // the program's own selection of it ran the click handler once, not twice.
-  EXPECT_EQ(Files.Opens, 4);
-
-  // A keyboard move shows the next savegame; its five-digit limit is cut in the field only.
   int opens = Files.Opens;
   PressKey(Get<QListWidget>(ControlId::lstGames), Qt::Key_Down);
   EXPECT_EQ(Window->ListSelected(ControlId::lstGames), 1);
   EXPECT_EQ(Text(ControlId::lblGameInfo).rfind("Moluccas, c.sav\r\n", 0), 0u);
   EXPECT_EQ(Text(ControlId::lblNumShips), "(defined: 12,345)");
-  EXPECT_EQ(Text(ControlId::txtNumShips), "1234");
   EXPECT_EQ(Files.Opens - opens, 1);
 
-  // Neither a click nor a Ctrl+click on the selected item changes anything: no rescan (which
-  // would select the first savegame again), no empty selection.
+  // A Ctrl+click on the selected item would leave a Qt list without a selection; here it
+  // changes nothing: no rescan (which would select the first savegame again), no empty list.
   opens = Files.Opens;
-  ClickItem(ControlId::lstProfiles, Window->ListSelected(ControlId::lstProfiles));
-  ClickItem(ControlId::lstGames, 1);
-  ClickItem(ControlId::lstGames, 1, Qt::ControlModifier);
-  EXPECT_EQ(SelectedItem(ControlId::lstProfiles), "Marta");
+  const int profile = Window->ListSelected(ControlId::lstProfiles);
+  ClickItem(Get<QListWidget>(ControlId::lstProfiles), profile, Qt::ControlModifier);
+  ClickItem(Get<QListWidget>(ControlId::lstGames), 1, Qt::ControlModifier);
+  EXPECT_EQ(Window->ListSelected(ControlId::lstProfiles), profile);
   EXPECT_EQ(Window->ListSelected(ControlId::lstGames), 1);
-  EXPECT_EQ(Text(ControlId::txtNumShips), "1234");
   EXPECT_EQ(Files.Opens, opens);
-
-  // A mouse click on a savegame shows it.
-  ClickItem(ControlId::lstGames, 2);
-  EXPECT_EQ(Text(ControlId::lblGameInfo).rfind("Zeeland, a.sav\r\n", 0), 0u);
-  EXPECT_EQ(Text(ControlId::txtNumSoldiers), "2");
-
-  // Another profile is scanned anew.
-  const auto profiles = Items(ControlId::lstProfiles);
-  const int anton =
-      static_cast<int>(std::find(profiles.begin(), profiles.end(), "Anton") - profiles.begin());
-  opens = Files.Opens;
-  ClickItem(ControlId::lstProfiles, anton);
-  EXPECT_EQ(Items(ControlId::lstGames), std::vector<std::string>{"Bremen"});
-  EXPECT_EQ(Window->ListSelected(ControlId::lstGames), 0);
-  EXPECT_EQ(Text(ControlId::lblCnt), "1");
-  EXPECT_EQ(Text(ControlId::txtNumShips), "5");
-  EXPECT_EQ(Files.Opens - opens, 2);  // its one savegame: name, then limits
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-}
-
-TEST_F(QtWindowTest, ValidSaveChangesExactlyTheFourLimitBytes) {
-  InstallGame();
-  ASSERT_TRUE(Start());
-  Get<QLineEdit>(ControlId::txtNumShips)->setText(QStringLiteral("250"));
-  Get<QLineEdit>(ControlId::txtNumSoldiers)->setText(QStringLiteral("1000"));
-
-  // Runs when the save lets pending events through, after the file was loaded.
-  std::optional<Qt::CursorShape> pointerWhileSaving;
-  QTimer::singleShot(0, [&] {
-    const QCursor* cursor = QApplication::overrideCursor();
-    pointerWhileSaving = cursor ? cursor->shape() : Qt::ArrowCursor;
-  });
-  Get<QPushButton>(ControlId::btnSave)->click();
-
-  EXPECT_EQ(Dir.ReadFile(PrefixPath("Marta") + "\\b.sav"),
-            SaveGameBytes("Amsterdam", 250, 1000, kSaveGameSize));
-
-  ASSERT_EQ(Boxes.Boxes.size(), 1u);
-  EXPECT_EQ(Boxes.Boxes[0].Title, "Corvanta v1.00");
-  EXPECT_EQ(
-      Boxes.Boxes[0].Text,
-      QString::fromUtf8("Number of ships and/or soldiers tweaked for \u00BB Amsterdam\u00AB..."));
-  EXPECT_EQ(Boxes.Boxes[0].Icon, QMessageBox::Information);
-  EXPECT_EQ(Boxes.Boxes[0].Owner, Window.get());
-  EXPECT_EQ(Text(ControlId::lblNumShips), "(defined: 250)");
-  EXPECT_EQ(Text(ControlId::lblNumSoldiers), "(defined: 1,000)");
-  EXPECT_EQ(pointerWhileSaving, Qt::WaitCursor);
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-}
-
-// The refusal itself is the logic's; here: the box over the window, its icon, the focus.
-TEST_F(QtWindowTest, AnInvalidLimitIsReportedOverTheWindowAndTakesTheFocus) {
-  InstallGame();
-  const std::vector<std::uint8_t> before = Dir.ReadFile(PrefixPath("Marta") + "\\b.sav");
-  ASSERT_TRUE(Start());
-  Get<QLineEdit>(ControlId::txtNumShips)->setText(QStringLiteral("12"));
-  Get<QLineEdit>(ControlId::txtNumSoldiers)->setText(QStringLiteral("-1"));
-  Get<QPushButton>(ControlId::btnSave)->click();
-
-  ASSERT_EQ(Boxes.Boxes.size(), 1u);
-  EXPECT_EQ(Boxes.Boxes[0].Title, "Corvanta v1.00");
-  EXPECT_EQ(Boxes.Boxes[0].Text, "Invalid number of soldiers (0..1000 allowed)!");
-  EXPECT_EQ(Boxes.Boxes[0].Icon, QMessageBox::Warning);
-  EXPECT_EQ(Boxes.Boxes[0].Owner, Window.get());
-  EXPECT_EQ(Window->focusWidget(), Window->Widget(ControlId::txtNumSoldiers));
-  EXPECT_EQ(Dir.ReadFile(PrefixPath("Marta") + "\\b.sav"), before);
-  EXPECT_EQ(Text(ControlId::lblNumShips), "(defined: 12)");
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-}
-
-TEST_F(QtWindowTest, CancelledPickerEndsTheProgramWithNothingStored) {
-  Prefix.WriteRegistry({{"VERSION", "1.04"}}, {});
-
-  EXPECT_FALSE(Start());
-  ASSERT_EQ(Picker.Requests.size(), 1u);
-  EXPECT_EQ(Picker.Requests[0].first, "Please locate ANNO 1503 installation folder:");
-  EXPECT_EQ(Picker.Requests[0].second, "");
-  ASSERT_EQ(Boxes.Boxes.size(), 1u);
-  EXPECT_EQ(Boxes.Boxes[0].Title, "Corvanta v1.00");
-  EXPECT_EQ(Boxes.Boxes[0].Text, "Sorry, can't work without this infos...");
-  EXPECT_EQ(Boxes.Boxes[0].Icon, QMessageBox::Critical);
-  EXPECT_EQ(Boxes.Boxes[0].Owner, nullptr);
-  EXPECT_FALSE(Window->isVisible());
-  EXPECT_FALSE(fs::exists(Dir.Native("config")));
-}
-
-TEST_F(QtWindowTest, PickedFolderIsRememberedWithItsBackslash) {
-  InstallGame();
-  Prefix.WriteRegistry({}, {{"AKTPLAYER", "Marta"}});
-  Picker.Answers = {kGamePath};
-  ASSERT_TRUE(Start());
-
-  EXPECT_EQ(StoredSetting("ANNOPath"), QStringLiteral("C:\\Games\\ANNO 1503\\"));
-  EXPECT_EQ(StoredSetting("GAMESPath"), QStringLiteral("C:\\Games\\ANNO 1503\\SaveGame\\"));
-  EXPECT_EQ(Text(ControlId::lblCnt), "3");
 }
 
 TEST_F(QtWindowTest, WindowFollowsTheLayout) {
@@ -352,10 +226,6 @@ TEST_F(QtWindowTest, WindowFollowsTheLayout) {
     PressKey(Window->focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(Window->focusWidget(), Window->Widget(order[i])) << "stop " << i;
   }
-
-  // Edit fields keep four characters, whoever puts them there.
-  Window->SetText(ControlId::txtNumShips, "123456");
-  EXPECT_EQ(Text(ControlId::txtNumShips), "1234");
 }
 
 TEST_F(QtWindowTest, CaptionFollowsTheWindowState) {
@@ -385,48 +255,6 @@ TEST_F(QtWindowTest, FixedTextsFitTheirBoxesInTheWindowFont) {
   EXPECT_TRUE(Get<QLabel>(ControlId::Label1)->font().bold());
   EXPECT_FALSE(Get<QLabel>(ControlId::Label4)->font().bold());
 }
-
-struct EnterCase {
-  const char* Name;
-  ControlId Focus;
-  bool Saves;  // else Done closes the window
-  friend void PrintTo(const EnterCase& c, std::ostream* os) { *os << c.Name; }
-};
-
-const EnterCase kEnterCases[] = {
-    {"InTheShipsField", ControlId::txtNumShips, true},
-    {"InTheSoldiersField", ControlId::txtNumSoldiers, true},
-    {"InTheSavegameList", ControlId::lstGames, false},
-};
-
-class EnterKey : public QtWindowTest, public ::testing::WithParamInterface<EnterCase> {};
-
-// Numbers just typed are saved, never lost to the window closing.
-TEST_P(EnterKey, InALimitsFieldSavesAndElsewherePressesDone) {
-  const EnterCase& c = GetParam();
-  InstallGame();
-  ASSERT_TRUE(Start());
-  Get<QLineEdit>(ControlId::txtNumShips)->setText(QStringLiteral("77"));
-  Get<QLineEdit>(ControlId::txtNumSoldiers)->setText(QStringLiteral("300"));
-  QWidget* focus = Window->Widget(c.Focus);
-  focus->setFocus(Qt::OtherFocusReason);
-  ASSERT_EQ(Window->focusWidget(), focus);
-  PressKey(focus, Qt::Key_Return);
-
-  const auto amsterdam = Dir.ReadFile(PrefixPath("Marta") + "\\b.sav");
-  if (c.Saves) {
-    EXPECT_TRUE(Window->isVisible());
-    EXPECT_EQ(amsterdam, SaveGameBytes("Amsterdam", 77, 300, kSaveGameSize));
-    ASSERT_EQ(Boxes.Boxes.size(), 1u);
-    EXPECT_EQ(Boxes.Boxes[0].Icon, QMessageBox::Information);
-  } else {
-    EXPECT_FALSE(Window->isVisible());
-    EXPECT_EQ(amsterdam, SaveGameBytes("Amsterdam", 12, 1200, kSaveGameSize));
-    EXPECT_TRUE(Boxes.Boxes.empty());
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(QtWindow, EnterKey, ::testing::ValuesIn(kEnterCases), RowName());
 
 // A profile as full as the table: every row in the list, the first one selected, in view and
 // shown with its limits.

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -15,6 +14,7 @@
 
 #include "gui/win32/Win32Window.h"
 #include "gui/win32/Win32WindowResources.h"
+#include "gui/win32/Win32WindowTestSupport.h"
 #include "platform/FileSystem.h"
 #include "platform/win32/Win32Text.h"
 #include "support/MemoryServices.h"
@@ -32,120 +32,6 @@ using platform::win32::Narrow;
 using platform::win32::Wide;
 using test::SaveGameBytes;
 using window::ControlId;
-
-std::string WindowText(HWND hwnd) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), (int)text.size())));
-  return Narrow(text);
-}
-
-std::string ClassOf(HWND hwnd) {
-  wchar_t name[64] = {};
-  GetClassNameW(hwnd, name, 64);
-  return Narrow(name);
-}
-
-// What a message box showed.
-struct Box {
-  std::string Text;
-  std::string Title;
-  HICON Icon = nullptr;
-  bool MainWindowVisible = false;
-  HWND Owner = nullptr;
-};
-
-// Closes every message box of this thread with OK soon after it appears, and keeps what it
-// showed. Runs from a thread timer, which the box's own message loop dispatches.
-class BoxCatcher {
- public:
-  BoxCatcher() {
-    Current_ = this;
-    Timer_ = SetTimer(nullptr, 0, 20, &Tick);
-  }
-  ~BoxCatcher() {
-    KillTimer(nullptr, Timer_);
-    Current_ = nullptr;
-  }
-  std::vector<Box> Boxes;
-
- private:
-  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-    if (Current_ != nullptr) EnumThreadWindows(GetCurrentThreadId(), &Found, 0);
-  }
-  static BOOL CALLBACK Found(HWND hwnd, LPARAM) {
-    BoxCatcher& self = *Current_;
-    if (ClassOf(hwnd) != "#32770" || !IsWindowVisible(hwnd) || self.Closed_.count(hwnd)) {
-      return TRUE;
-    }
-    Box box;
-    box.Title = WindowText(hwnd);
-    box.Owner = GetWindow(hwnd, GW_OWNER);
-    const HWND main = FindWindowW(L"CorvantaMainWindow", nullptr);
-    box.MainWindowVisible = main != nullptr && IsWindowVisible(main);
-    EnumChildWindows(
-        hwnd,
-        [](HWND child, LPARAM out) -> BOOL {
-          Box& box = *reinterpret_cast<Box*>(out);
-          if (ClassOf(child) != "Static") return TRUE;
-          if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
-            box.Icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
-          } else if (const std::string text = WindowText(child); !text.empty()) {
-            box.Text = text;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&box));
-    self.Boxes.push_back(box);
-    self.Closed_.insert(hwnd);
-    PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
-    return TRUE;
-  }
-
-  static inline BoxCatcher* Current_ = nullptr;
-  UINT_PTR Timer_ = 0;
-  std::set<HWND> Closed_;
-};
-
-// A hidden window whose posted message runs a test's probe: posted before a handler starts,
-// it runs where the handler lets pending events run.
-class Probe {
- public:
-  explicit Probe(std::function<void()> action) : Action_(std::move(action)) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-      if (message == WM_APP) {
-        auto* self = reinterpret_cast<Probe*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        if (self != nullptr) {
-          ++self->Runs;
-          self->Action_();
-        }
-        return 0;
-      }
-      return DefWindowProcW(hwnd, message, wParam, lParam);
-    };
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"CorvantaTestProbe";
-    RegisterClassW(&wc);
-    Hwnd_ = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                            wc.hInstance, nullptr);
-    SetWindowLongPtrW(Hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  }
-  ~Probe() { DestroyWindow(Hwnd_); }
-  void Post() { PostMessageW(Hwnd_, WM_APP, 0, 0); }
-  int Runs = 0;
-
- private:
-  std::function<void()> Action_;
-  HWND Hwnd_ = nullptr;
-};
-
-// The pointer the window asks for over a control, as on a mouse move there.
-HCURSOR PointerOver(HWND control) {
-  SetCursor(nullptr);
-  SendMessageW(control, WM_SETCURSOR, reinterpret_cast<WPARAM>(control),
-               MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-  return GetCursor();
-}
 
 // The logic's handlers, counting on their way the list clicks that the window reports.
 class CountedClicks final : public window::IWindowEvents {
@@ -181,10 +67,8 @@ class Win32WindowTest : public ::testing::Test {
   void SetUp() override {
     Dir.WriteFile(kRoot + "Anna\\user.dat", "");
     Dir.WriteFile(kRoot + "Anna\\a1.sav", SaveGameBytes("Bay of Pearls", 25, 300));
-    Dir.WriteFile(kRoot + "Anna\\a2.sav", SaveGameBytes("Atoll & Co", 12345, 0));
     Dir.WriteFile(kRoot + "Bert\\user.dat", "");
     Dir.WriteFile(kRoot + "Bert\\b1.sav", SaveGameBytes("Cape \xDCtopia", 100, 200));
-    Dir.WriteFile(kRoot + "Leer\\user.dat", "");
 
     const std::string key = window::kGameKey;
     Registry.SetText(RegRoot::LocalMachine, key, "GAMEPATH", Dir.Join(kGame));
@@ -254,26 +138,12 @@ class Win32WindowTest : public ::testing::Test {
     ADD_FAILURE() << "no item " << text;
   }
 
-  // Typing into an edit field: everything in it selected, then one character after another.
-  void Type(ControlId field, const std::string& text) {
-    SetFocus(Item(field));
-    SendMessageW(Item(field), EM_SETSEL, 0, -1);
-    SendMessageW(Item(field), WM_CHAR, VK_BACK, 0);
-    for (wchar_t c : Wide(text)) SendMessageW(Item(field), WM_CHAR, c, 0);
-  }
-
-  void Press(ControlId button) { SendMessageW(Item(button), BM_CLICK, 0, 0); }
-
   // A key pressed with the focus where it is; the window's message handling takes it.
   void Key(WPARAM key) {
     HWND target = GetFocus();
     PostMessageW(target, WM_KEYDOWN, key, 1);
     PostMessageW(target, WM_KEYUP, key, (LPARAM)0xC0000001);
     View->ProcessPendingEvents();
-  }
-
-  std::vector<std::uint8_t> Bytes(const std::string& name) const {
-    return Dir.ReadFile(kRoot + name);
   }
 
   test::TempDir Dir;
@@ -330,143 +200,6 @@ TEST_F(Win32WindowTest, StartUpShowsTheCurrentPlayersFirstSavegameInACentredWind
   EXPECT_EQ(Clicks->GameClicks, 0);
 }
 
-TEST_F(Win32WindowTest, WithoutAGameFolderTheProgramEndsWithoutShowingTheWindow) {
-  Registry = test::MemoryRegistry();  // no GAMEPATH; nothing stored; the picker is cancelled
-  BoxCatcher boxes;
-  EXPECT_FALSE(Start());
-  EXPECT_EQ(View->Handle(), nullptr);
-  EXPECT_FALSE(View->Shown());
-  ASSERT_EQ(boxes.Boxes.size(), 1u);
-  EXPECT_EQ(boxes.Boxes[0].Text, "Sorry, can't work without this infos...");
-  EXPECT_EQ(boxes.Boxes[0].Title, "Corvanta v1.00");
-  EXPECT_EQ(boxes.Boxes[0].Icon, LoadIconW(nullptr, IDI_HAND));
-  EXPECT_FALSE(boxes.Boxes[0].MainWindowVisible);
-  EXPECT_EQ(boxes.Boxes[0].Owner, nullptr);
-  EXPECT_TRUE(Settings.Values.empty());
-}
-
-TEST_F(Win32WindowTest, AUsersSelectionRunsTheClickHandlerOnceAProgramsSelectionNone) {
-  ASSERT_TRUE(Start());
-  UserSelects(ControlId::lstProfiles, "Anna");
-  EXPECT_EQ(Clicks->ProfileClicks, 1);
-  EXPECT_EQ(Items(ControlId::lstGames), (std::vector<std::string>{"Atoll & Co", "Bay of Pearls"}));
-  EXPECT_EQ(Selected(ControlId::lstGames), 0);
-  EXPECT_EQ(TextOf(ControlId::lblNumShips), "(defined: 12,345)");
-  EXPECT_EQ(TextOf(ControlId::txtNumShips), "1234");  // the field holds four characters
-  EXPECT_EQ(TextOf(ControlId::lblNumSoldiers), "(defined: )");
-  EXPECT_EQ(TextOf(ControlId::txtNumSoldiers), "0");
-
-  // The list reports a click on the item already selected too: no change, no handler.
-  UserSelects(ControlId::lstProfiles, "Anna");
-  EXPECT_EQ(Clicks->ProfileClicks, 1);
-
-  UserSelects(ControlId::lstGames, "Bay of Pearls");
-  EXPECT_EQ(Clicks->GameClicks, 1);
-  EXPECT_EQ(TextOf(ControlId::lblGameInfo).rfind("Bay of Pearls, a1.sav\r\n", 0), 0u);
-  EXPECT_EQ(TextOf(ControlId::txtNumShips), "25");
-  EXPECT_EQ(TextOf(ControlId::txtNumSoldiers), "300");
-
-  // Selecting by program shows nothing new: the logic runs the handler when it wants one.
-  View->ListSetSelected(ControlId::lstGames, 0);
-  EXPECT_EQ(Selected(ControlId::lstGames), 0);
-  EXPECT_EQ(Clicks->GameClicks, 1);
-  EXPECT_EQ(TextOf(ControlId::txtNumShips), "25");
-
-  // A profile without savegames empties the list and leaves the last savegame's details.
-  UserSelects(ControlId::lstProfiles, "Leer");
-  EXPECT_TRUE(Items(ControlId::lstGames).empty());
-  EXPECT_EQ(Selected(ControlId::lstGames), -1);
-  EXPECT_EQ(TextOf(ControlId::lblNumShips), "(defined: 25)");
-}
-
-TEST_F(Win32WindowTest, SaveWritesTheTypedLimitsIntoTheRecordAndConfirms) {
-  ASSERT_TRUE(Start());
-  UserSelects(ControlId::lstProfiles, "Anna");
-  UserSelects(ControlId::lstGames, "Bay of Pearls");
-  Type(ControlId::txtNumShips, "40");
-  Type(ControlId::txtNumSoldiers, "0999");
-
-  BoxCatcher boxes;
-  Press(ControlId::btnSave);
-
-  const std::vector<std::uint8_t> expected = SaveGameBytes("Bay of Pearls", 40, 999);
-  EXPECT_EQ(Bytes("Anna\\a1.sav"), expected);
-  EXPECT_EQ(Bytes("Anna\\a2.sav"), SaveGameBytes("Atoll & Co", 12345, 0));
-  ASSERT_EQ(boxes.Boxes.size(), 1u);
-  EXPECT_TRUE(boxes.Boxes[0].MainWindowVisible);
-  EXPECT_EQ(boxes.Boxes[0].Owner, Main());
-  EXPECT_EQ(boxes.Boxes[0].Text,
-            "Number of ships and/or soldiers tweaked for \xC2\xBB Bay of Pearls\xC2\xAB...");
-  EXPECT_EQ(boxes.Boxes[0].Title, "Corvanta v1.00");
-  EXPECT_EQ(boxes.Boxes[0].Icon, LoadIconW(nullptr, IDI_ASTERISK));
-  EXPECT_EQ(TextOf(ControlId::lblNumShips), "(defined: 40)");
-  EXPECT_EQ(TextOf(ControlId::lblNumSoldiers), "(defined: 999)");
-  EXPECT_EQ(TextOf(ControlId::txtNumSoldiers), "0999");  // the typed text stays
-  EXPECT_NE(PointerOver(Item(ControlId::lstGames)), LoadCursorW(nullptr, IDC_WAIT));
-
-  // The same values again: nothing written, nothing said.
-  Press(ControlId::btnSave);
-  EXPECT_EQ(Bytes("Anna\\a1.sav"), expected);
-  EXPECT_EQ(boxes.Boxes.size(), 1u);
-}
-
-// The refusal itself is the logic's; here: the box over the window, its icon, the focus.
-TEST_F(Win32WindowTest, AnInvalidLimitIsReportedOverTheWindowAndTakesTheFocus) {
-  ASSERT_TRUE(Start());
-  const std::vector<std::uint8_t> before = Bytes("Bert\\b1.sav");
-  Type(ControlId::txtNumShips, "12");
-  Type(ControlId::txtNumSoldiers, "-1");
-  SetFocus(Item(ControlId::btnSave));
-  BoxCatcher boxes;
-  Press(ControlId::btnSave);
-  ASSERT_EQ(boxes.Boxes.size(), 1u);
-  EXPECT_EQ(boxes.Boxes[0].Text, "Invalid number of soldiers (0..1000 allowed)!");
-  EXPECT_EQ(boxes.Boxes[0].Title, "Corvanta v1.00");
-  EXPECT_EQ(boxes.Boxes[0].Icon, LoadIconW(nullptr, IDI_EXCLAMATION));
-  EXPECT_EQ(boxes.Boxes[0].Owner, Main());
-  EXPECT_EQ(GetFocus(), Item(ControlId::txtNumSoldiers));
-  EXPECT_EQ(Bytes("Bert\\b1.sav"), before);
-}
-
-TEST_F(Win32WindowTest, EditFieldsHoldFourCharactersTypedOrSet) {
-  struct Case {
-    bool Typed;
-    std::string Text, Shown;
-  };
-  const std::vector<Case> cases = {
-      {false, "12345", "1234"},
-      {false, "-1000", "-100"},
-      {false, "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\xA9", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F"},
-      {false, "7", "7"},
-      {true, "98765", "9876"},
-      {true,
-       "\xC3\xA4"
-       "bcde",
-       "\xC3\xA4"
-       "bcd"},
-  };
-  ASSERT_TRUE(Start());
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Text);
-    if (c.Typed) {
-      Type(ControlId::txtNumSoldiers, c.Text);
-    } else {
-      View->SetText(ControlId::txtNumSoldiers, c.Text);
-    }
-    EXPECT_EQ(TextOf(ControlId::txtNumSoldiers), c.Shown);
-    EXPECT_EQ(View->Text(ControlId::txtNumSoldiers), c.Shown);
-  }
-}
-
-TEST_F(Win32WindowTest, LabelsShowTheirTextLiterally) {
-  ASSERT_TRUE(Start());
-  const std::string text = "C:\\Spiele & Co\\\xE2\x82\xAC \xC3\xA4\\";
-  View->SetText(ControlId::lblGameInfo, text);
-  EXPECT_EQ(TextOf(ControlId::lblGameInfo), text);
-  EXPECT_EQ(View->Text(ControlId::lblGameInfo), text);
-  EXPECT_TRUE(GetWindowLongW(Item(ControlId::lblGameInfo), GWL_STYLE) & SS_NOPREFIX);
-}
-
 TEST_F(Win32WindowTest, EveryControlHasTheLayoutsFont) {
   ASSERT_TRUE(Start());
   HDC screen = GetDC(nullptr);
@@ -506,7 +239,8 @@ TEST_F(Win32WindowTest, EveryControlHasTheLayoutsFont) {
   }
 }
 
-TEST_F(Win32WindowTest, TabWalksTheLayoutsOrderAndEnterPressesTheDefaultButton) {
+// What Enter presses is the contract's; here the button shown as the one Enter presses.
+TEST_F(Win32WindowTest, TabWalksTheLayoutsOrderAndTheButtonEnterPressesIsShownAsDefault) {
   ASSERT_TRUE(Start());
   ASSERT_EQ(GetFocus(), Item(ControlId::btnDone));
   const std::vector<ControlId> order = {ControlId::lstProfiles,    ControlId::lstGames,
@@ -520,29 +254,24 @@ TEST_F(Win32WindowTest, TabWalksTheLayoutsOrderAndEnterPressesTheDefaultButton) 
   Key(VK_ESCAPE);
   EXPECT_NE(View->Handle(), nullptr);
 
-  // Enter saves on the focused Save button and in either limits field, which shows Save as
-  // the button Enter presses; anywhere else Enter presses Done.
-  std::int16_t ships = 101;
-  for (const ControlId focus :
-       {ControlId::btnSave, ControlId::txtNumShips, ControlId::txtNumSoldiers}) {
-    SCOPED_TRACE(std::string(window::Control(focus).Name));
-    Type(ControlId::txtNumShips, std::to_string(ships));
-    SetFocus(Item(focus));
-    const LONG saveStyle = GetWindowLongW(Item(ControlId::btnSave), GWL_STYLE);
-    EXPECT_EQ(saveStyle & BS_TYPEMASK, BS_DEFPUSHBUTTON);
-    BoxCatcher boxes;
-    Key(VK_RETURN);
-    ASSERT_EQ(boxes.Boxes.size(), 1u);
-    EXPECT_EQ(boxes.Boxes[0].Icon, LoadIconW(nullptr, IDI_ASTERISK));
-    EXPECT_EQ(Bytes("Bert\\b1.sav"), SaveGameBytes("Cape \xDCtopia", ships, 200));
-    ++ships;
+  // On the focused Save button and in either limits field Save is the default button;
+  // anywhere else Done is.
+  struct Case {
+    ControlId Focus, Default;
+  };
+  for (const Case& c : std::vector<Case>{{ControlId::btnSave, ControlId::btnSave},
+                                         {ControlId::txtNumShips, ControlId::btnSave},
+                                         {ControlId::lstGames, ControlId::btnDone},
+                                         {ControlId::txtNumSoldiers, ControlId::btnSave},
+                                         {ControlId::btnDone, ControlId::btnDone}}) {
+    SCOPED_TRACE(std::string(window::Control(c.Focus).Name));
+    SetFocus(Item(c.Focus));
+    for (const ControlId button : {ControlId::btnSave, ControlId::btnDone}) {
+      const LONG style = GetWindowLongW(Item(button), GWL_STYLE);
+      EXPECT_EQ(style & BS_TYPEMASK, button == c.Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON)
+          << window::Control(button).Name;
+    }
   }
-  EXPECT_NE(View->Handle(), nullptr);
-  SetFocus(Item(ControlId::lstGames));
-  const LONG doneStyle = GetWindowLongW(Item(ControlId::btnDone), GWL_STYLE);
-  EXPECT_EQ(doneStyle & BS_TYPEMASK, BS_DEFPUSHBUTTON);
-  Key(VK_RETURN);
-  EXPECT_EQ(View->Handle(), nullptr);
 }
 
 // A profile as full as the table: every row in the list, the first one selected, in view and
@@ -653,26 +382,6 @@ TEST_F(Win32WindowTest, TheCaptionFollowsTheWindowState) {
   EXPECT_EQ(WindowText(Main()), "Corvanta v1.00");
 }
 
-TEST_F(Win32WindowTest, TheHourglassShowsOverTheWholeWindowWhileASavegameIsRead) {
-  ASSERT_TRUE(Start());
-  const HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
-  std::vector<HCURSOR> seen;
-  Probe probe([&] {
-    for (ControlId id : {ControlId::lstGames, ControlId::lblCR, ControlId::txtNumShips}) {
-      seen.push_back(PointerOver(Item(id)));
-    }
-    seen.push_back(PointerOver(Main()));
-  });
-  UserSelects(ControlId::lstProfiles, "Anna");
-  probe.Post();
-  UserSelects(ControlId::lstGames, 1);
-  ASSERT_EQ(probe.Runs, 1);
-  EXPECT_EQ(seen, std::vector<HCURSOR>(4, wait));
-
-  EXPECT_EQ(PointerOver(Item(ControlId::lstGames)), LoadCursorW(nullptr, IDC_ARROW));
-  EXPECT_EQ(PointerOver(Item(ControlId::lblCR)), LoadCursorW(nullptr, IDC_HAND));
-}
-
 TEST_F(Win32WindowTest, AClickOnTheCreditLineOpensTheMakersPage) {
   ASSERT_TRUE(Start());
   const HWND credit = Item(ControlId::lblCR);
@@ -680,6 +389,8 @@ TEST_F(Win32WindowTest, AClickOnTheCreditLineOpensTheMakersPage) {
   SendMessageW(credit, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
   ASSERT_EQ(Shell.Requests.size(), 1u);
   EXPECT_EQ(Shell.Requests[0].File, "https://corvanta.example.org/");
+  EXPECT_EQ(PointerOver(credit), LoadCursorW(nullptr, IDC_HAND));
+  EXPECT_EQ(PointerOver(Item(ControlId::lstGames)), LoadCursorW(nullptr, IDC_ARROW));
 }
 
 // corvanta.exe beside this test program's build, for its resources.

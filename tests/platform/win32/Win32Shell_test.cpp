@@ -1,18 +1,18 @@
-// The machine's shell through the launcher: a refusal reads as a failure, and a started
+// The Windows shell through the launcher: a refusal reads as a failure, and a started
 // program can be watched until it ends.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "launcher/clsExecProg.h"
-#include "platform/Backends.h"
+#include "platform/win32/Win32Backends.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace corvanta::platform {
 namespace {
 
-TEST(NativeShell, ADocumentThatDoesNotExistIsRefused) {
+TEST(Win32Shell, ADocumentThatDoesNotExistIsRefused) {
   test::TempDir dir;
   const auto shell = NativeShell();
   ShellRequest request;
@@ -28,17 +28,12 @@ TEST(NativeShell, ADocumentThatDoesNotExistIsRefused) {
   EXPECT_FALSE(launcher.IsRunning());
 }
 
-TEST(NativeShell, AProgramThatRunsForAMomentIsRunningThenNot) {
+TEST(Win32Shell, AProgramThatRunsForAMomentIsRunningThenNot) {
   const auto shell = NativeShell();
   launcher::clsExecProg launcher(*shell);
-#ifdef _WIN32
   launcher.ProgName("ping.exe");  // about a second between its two echoes
   launcher.ProgParas("-n 2 127.0.0.1");
   launcher.WinMode(0);  // SW_HIDE
-#else
-  launcher.ProgName("sleep");
-  launcher.ProgParas("0.5");
-#endif
   launcher.ExecProg();
   ASSERT_FALSE(launcher.EPError());
   EXPECT_TRUE(launcher.IsRunning());
@@ -48,11 +43,9 @@ TEST(NativeShell, AProgramThatRunsForAMomentIsRunningThenNot) {
   EXPECT_FALSE(launcher.EPError());
 }
 
-TEST(NativeShell, EnvironmentVariables) {
+TEST(Win32Shell, EnvironmentVariables) {
   const auto shell = NativeShell();
-#ifdef _WIN32
   EXPECT_FALSE(shell->Environment("windir").empty());
-#endif
   {
     test::ScopedEnv variable("CORVANTA_TEST_VARIABLE", "C:\\x y");
     EXPECT_EQ(shell->Environment("CORVANTA_TEST_VARIABLE"), "C:\\x y");
