@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <utility>
-#include <variant>
 
 #include "discovery/Scan.h"
 #include "discovery/modBasis.h"
@@ -73,11 +72,6 @@ std::string BeforeNul(std::string text) {
   return text;
 }
 
-std::string CellText(const savegame::Cell& cell) {
-  const auto* text = std::get_if<std::string>(&cell);
-  return text ? *text : std::string();
-}
-
 // A name from the file system as the window shows it: every byte that is not UTF-8 as U+FFFD.
 // Only for showing; the name itself stays the key to its folder or file.
 std::string Readable(const std::string& name) {
@@ -109,19 +103,11 @@ void frmCorvanta::lstProfiles_Click() {
 void frmCorvanta::lstGames_Click() {
   const int row = View_.ListSelected(lstGames);
   if (row < 0 || row >= Module_->SaveGameCount) return;
-  const auto& cells = Module_->SaveGameTable[static_cast<std::size_t>(row)];
+  const savegame::SaveGameRow& game = Module_->SaveGameTable[static_cast<std::size_t>(row)];
 
-  std::string info = CellText(cells[savegame::GameName]) + ", " +
-                     Readable(CellText(cells[savegame::FileName])) + "\r\n";
-  if (const auto* date = std::get_if<platform::LocalDateTime>(&cells[savegame::FileDate])) {
-    info += FormatDate(*date);
-  }
-  info += ", ";
-  if (const auto* size = std::get_if<std::int32_t>(&cells[savegame::SizeKb])) {
-    info += FormatNumber(*size, Services_.ThousandsSeparator);
-  }
-  info += " Kb";
-  View_.SetText(lblGameInfo, info);
+  View_.SetText(lblGameInfo, game.GameName + ", " + Readable(game.FileName) + "\r\n" +
+                                 FormatDate(game.FileDate) + ", " +
+                                 FormatNumber(game.SizeKb, Services_.ThousandsSeparator) + " Kb");
 
   const std::string path = SaveGamePath(row);
   const auto shown = ++Shown_;
@@ -171,8 +157,7 @@ void frmCorvanta::btnSave_Click() {
   if (row < 0 || row >= Module_->SaveGameCount) return;
 
   // Taken before the save: a handler that runs while the file loads may rescan the table.
-  const std::string name =
-      CellText(Module_->SaveGameTable[static_cast<std::size_t>(row)][savegame::GameName]);
+  const std::string name = Module_->SaveGameTable[static_cast<std::size_t>(row)].GameName;
   // A field emptied because the limits could not be read holds no number: writing it as 0
   // would overwrite what the savegame holds with a value nobody chose.
   for (const ControlId field : {txtNumShips, txtNumSoldiers}) {
@@ -315,12 +300,11 @@ void frmCorvanta::GetSaveGames() {
 void frmCorvanta::Array2List() {
   auto& module = *Module_;
   discovery::QuickSort(module.SaveGameTable, 0, static_cast<std::int16_t>(module.SaveGameCount - 1),
-                       savegame::GameName);
+                       savegame::Column::GameName);
   std::vector<std::string> names;
   names.reserve(static_cast<std::size_t>(module.SaveGameCount));
   for (int row = 0; row < module.SaveGameCount; ++row) {
-    names.push_back(
-        CellText(module.SaveGameTable[static_cast<std::size_t>(row)][savegame::GameName]));
+    names.push_back(module.SaveGameTable[static_cast<std::size_t>(row)].GameName);
   }
   View_.ListFill(lstGames, names);
   if (!names.empty()) SelectListItem(lstGames, 0);
@@ -328,7 +312,7 @@ void frmCorvanta::Array2List() {
 
 std::string frmCorvanta::SaveGamePath(int row) {
   return AddBackslash(View_.Text(lblGAMESPath)) + SelectedProfile() + "\\" +
-         CellText(Module_->SaveGameTable[static_cast<std::size_t>(row)][savegame::FileName]);
+         Module_->SaveGameTable[static_cast<std::size_t>(row)].FileName;
 }
 
 std::string frmCorvanta::SelectedProfile() {
