@@ -29,7 +29,7 @@
 #include "discovery/modBasis.h"
 #include "platform/FileSystem.h"
 #include "platform/posix/WinePrefixes.h"
-#include "savegame/LimitsRecord.h"
+#include "savegame/LimitsStream.h"
 #include "savegame/modCorvanta.h"
 #include "support/FaultyFileSystem.h"
 #include "support/MemoryServices.h"

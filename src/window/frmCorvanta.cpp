@@ -7,7 +7,7 @@
 #include "discovery/modBasis.h"
 #include "launcher/modHlpINetSubs.h"
 #include "platform/Text.h"
-#include "savegame/LimitsRecord.h"
+#include "savegame/LimitsStream.h"
 #include "savegame/TextToLimit.h"
 #include "setup/modRegSubs.h"
 #include "window/Formats.h"
@@ -45,6 +45,8 @@ constexpr NamedMessage kSaveWriteFailed = {"Writing the limits to \u00BB ", "\u0
 constexpr NamedMessage kSaveUnread = {
     "The limits of the savegame \u00BB ",
     "\u00AB could not be read. Type both numbers before saving. Nothing was written."};
+// A check made for the save refused it; the reason it gave follows the message.
+constexpr NamedMessage kSaveRefused = {"The limits were not written to \u00BB ", "\u00AB."};
 // The window checks both values before it saves, so this one means a fault of the program.
 constexpr NamedMessage kSaveInvalidValue = {"The limits for \u00BB ",
                                             "\u00AB lie outside 0..1000. Nothing was written."};
@@ -136,6 +138,8 @@ void frmCorvanta::lstGames_Click() {
       case savegame::ReadOutcome::OpenFailed:
         ShowNoLimits(kLimitsUnreadable);
         break;
+      case savegame::ReadOutcome::Cancelled:
+        break;  // stopped by this window's own callbacks, which never stop a read
     }
   }
   View_.SetPointer(Pointer::Default);
@@ -192,6 +196,11 @@ void frmCorvanta::btnSave_Click() {
     case savegame::SaveOutcome::InvalidValue:
       ReportSaveFailure(kSaveInvalidValue.With(name));
       break;
+    case savegame::SaveOutcome::Refused:
+      ReportSaveFailure(WithReason(kSaveRefused.With(name), result.Error));
+      break;
+    case savegame::SaveOutcome::Cancelled:
+      break;  // stopped by this window's own callbacks, which never stop a save
   }
   View_.SetPointer(Pointer::Default);
 }
@@ -353,8 +362,17 @@ void frmCorvanta::ShowNoLimits(const char* why) {
 }
 
 savegame::ReadOptions frmCorvanta::LoadOptions() {
-  const auto events = [this] { View_.ProcessPendingEvents(); };
-  return {.OnLoaded = events, .OnProgress = events, .Now = Services_.Clock};
+  return {.OnLoaded =
+              [this] {
+                View_.ProcessPendingEvents();
+                return true;
+              },
+          .OnProgress =
+              [this](const savegame::ReadProgress&) {
+                View_.ProcessPendingEvents();
+                return true;
+              },
+          .Now = Services_.Clock};
 }
 
 void frmCorvanta::RejectInput(const std::string& message, ControlId field) {
