@@ -20,7 +20,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "BenchData.h"
@@ -30,7 +29,7 @@
 #include "discovery/modBasis.h"
 #include "platform/FileSystem.h"
 #include "platform/posix/WinePrefixes.h"
-#include "savegame/LimitsRecord.h"
+#include "savegame/LimitsStream.h"
 #include "savegame/modCorvanta.h"
 #include "support/FaultyFileSystem.h"
 #include "support/MemoryServices.h"
@@ -198,20 +197,16 @@ void BM_Grep(benchmark::State& state) {
 
 // --- Scanning a profile of 1025 savegames ---------------------------------------------------
 
-std::string CellText(const sg::Cell& cell) {
-  const auto* text = std::get_if<std::string>(&cell);
-  return text ? *text : std::string();
-}
-
 // What the window's scan does after the files are read: sort by name, fill the list, select
 // the first item.
 void SortAndFill(sg::SaveGameTableType& table, std::int16_t count,
                  corvanta::test::MemoryWindow& view) {
-  corvanta::discovery::QuickSort(table, 0, static_cast<std::int16_t>(count - 1), sg::GameName);
+  corvanta::discovery::QuickSort(table, 0, static_cast<std::int16_t>(count - 1),
+                                 sg::Column::GameName);
   std::vector<std::string> names;
   names.reserve(static_cast<std::size_t>(count));
   for (int row = 0; row < count; ++row) {
-    names.push_back(CellText(table[static_cast<std::size_t>(row)][sg::GameName]));
+    names.push_back(table[static_cast<std::size_t>(row)].GameName);
   }
   view.ListFill(ControlId::lstGames, names);
   if (count > 0) view.ListSetSelected(ControlId::lstGames, 0);

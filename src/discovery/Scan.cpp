@@ -22,16 +22,15 @@ std::vector<std::string> ScanProfiles(platform::IFileSystem& fs, const std::stri
 
 std::int16_t ScanSaveGames(platform::IFileSystem& fs, const std::string& folder,
                            savegame::SaveGameTableType& table) {
-  for (savegame::SaveGameRow& row : table) row.fill(savegame::Cell{});
+  table.fill(savegame::SaveGameRow{});
   std::int16_t count = 0;
   fs.ListFiles(folder + "*.sav", savegame::kHeaderSize, [&](const platform::ListedFile& file) {
     // A file removed or locked since the listing gets no row rather than a row of guesses.
     if (!file.Size || !file.Modified || !IsNameWindowsCreates(file.Name)) return true;
-    savegame::SaveGameRow& row = table[static_cast<std::size_t>(count)];
-    row[savegame::GameName] = savegame::GetGameName(file);
-    row[savegame::FileName] = file.Name;
-    row[savegame::FileDate] = *file.Modified;
-    row[savegame::SizeKb] = SizeInKb(*file.Size);
+    table[static_cast<std::size_t>(count)] = {.GameName = savegame::GetGameName(file),
+                                              .FileName = file.Name,
+                                              .FileDate = *file.Modified,
+                                              .SizeKb = SizeInKb(*file.Size)};
     return ++count < savegame::kTableRows;
   });
   return count;

@@ -18,11 +18,11 @@ inline constexpr const char* kProfileMarker = "user.dat";
 // Windows never creates.
 std::vector<std::string> ScanProfiles(platform::IFileSystem& fs, const std::string& root);
 
-// Empties the whole table, then fills one row per "*.sav" file of `folder` (which ends in a
-// backslash) in listing order, at most kTableRows; the listing stops once the table is full.
-// FileName holds the name exactly as the file system gave it. An entry whose date or size
-// cannot be read, or whose name Windows never creates, is passed over. Returns the number of
-// rows filled; the rows are not sorted.
+// Empties the whole table (every row a default row), then fills one row per "*.sav" file of
+// `folder` (which ends in a backslash) in listing order, at most kTableRows; the listing stops once
+// the table is full. FileName holds the name exactly as the file system gave it. An entry whose
+// date or size cannot be read, or whose name Windows never creates, is passed over. Returns the
+// number of rows filled; the rows are not sorted.
 std::int16_t ScanSaveGames(platform::IFileSystem& fs, const std::string& folder,
                            savegame::SaveGameTableType& table);
 

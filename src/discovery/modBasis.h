@@ -18,9 +18,11 @@ std::string FileNameOnly(const std::string& path);
 // Whether the file system can tell the entry's size; every failure is false.
 bool FileExists(platform::IFileSystem& fs, const std::string& path);
 
-// Sorts rows first..last (inclusive) of the table in place by one column, swapping whole rows.
-// The order of equal keys is the one these exact partition steps produce.
+// Sorts rows first..last (inclusive) of the table in place by one column, swapping whole rows:
+// texts by code point (upper case before lower case, the empty text first), dates in time
+// order, sizes by value. The order of equal keys is the one these exact partition steps
+// produce; players see it in the savegame list.
 void QuickSort(savegame::SaveGameTableType& table, std::int16_t first, std::int16_t last,
-               std::int16_t column);
+               savegame::Column column);
 
 }  // namespace corvanta::discovery

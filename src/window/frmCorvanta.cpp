@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <utility>
-#include <variant>
 
 #include "discovery/Scan.h"
 #include "discovery/modBasis.h"
 #include "launcher/modHlpINetSubs.h"
 #include "platform/Text.h"
-#include "savegame/LimitsRecord.h"
+#include "savegame/LimitsStream.h"
 #include "savegame/TextToLimit.h"
 #include "setup/modRegSubs.h"
 #include "window/Formats.h"
@@ -46,6 +45,8 @@ constexpr NamedMessage kSaveWriteFailed = {"Writing the limits to \u00BB ", "\u0
 constexpr NamedMessage kSaveUnread = {
     "The limits of the savegame \u00BB ",
     "\u00AB could not be read. Type both numbers before saving. Nothing was written."};
+// A check made for the save refused it; the reason it gave follows the message.
+constexpr NamedMessage kSaveRefused = {"The limits were not written to \u00BB ", "\u00AB."};
 // The window checks both values before it saves, so this one means a fault of the program.
 constexpr NamedMessage kSaveInvalidValue = {"The limits for \u00BB ",
                                             "\u00AB lie outside 0..1000. Nothing was written."};
@@ -71,11 +72,6 @@ constexpr const char* kSettingGAMESPath = "GAMESPath";
 std::string BeforeNul(std::string text) {
   text.resize(std::min(text.find('\0'), text.size()));
   return text;
-}
-
-std::string CellText(const savegame::Cell& cell) {
-  const auto* text = std::get_if<std::string>(&cell);
-  return text ? *text : std::string();
 }
 
 // A name from the file system as the window shows it: every byte that is not UTF-8 as U+FFFD.
@@ -109,19 +105,11 @@ void frmCorvanta::lstProfiles_Click() {
 void frmCorvanta::lstGames_Click() {
   const int row = View_.ListSelected(lstGames);
   if (row < 0 || row >= Module_->SaveGameCount) return;
-  const auto& cells = Module_->SaveGameTable[static_cast<std::size_t>(row)];
+  const savegame::SaveGameRow& game = Module_->SaveGameTable[static_cast<std::size_t>(row)];
 
-  std::string info = CellText(cells[savegame::GameName]) + ", " +
-                     Readable(CellText(cells[savegame::FileName])) + "\r\n";
-  if (const auto* date = std::get_if<platform::LocalDateTime>(&cells[savegame::FileDate])) {
-    info += FormatDate(*date);
-  }
-  info += ", ";
-  if (const auto* size = std::get_if<std::int32_t>(&cells[savegame::SizeKb])) {
-    info += FormatNumber(*size, Services_.ThousandsSeparator);
-  }
-  info += " Kb";
-  View_.SetText(lblGameInfo, info);
+  View_.SetText(lblGameInfo, game.GameName + ", " + Readable(game.FileName) + "\r\n" +
+                                 FormatDate(game.FileDate) + ", " +
+                                 FormatNumber(game.SizeKb, Services_.ThousandsSeparator) + " Kb");
 
   const std::string path = SaveGamePath(row);
   const auto shown = ++Shown_;
@@ -150,6 +138,8 @@ void frmCorvanta::lstGames_Click() {
       case savegame::ReadOutcome::OpenFailed:
         ShowNoLimits(kLimitsUnreadable);
         break;
+      case savegame::ReadOutcome::Cancelled:
+        break;  // stopped by this window's own callbacks, which never stop a read
     }
   }
   View_.SetPointer(Pointer::Default);
@@ -171,8 +161,7 @@ void frmCorvanta::btnSave_Click() {
   if (row < 0 || row >= Module_->SaveGameCount) return;
 
   // Taken before the save: a handler that runs while the file loads may rescan the table.
-  const std::string name =
-      CellText(Module_->SaveGameTable[static_cast<std::size_t>(row)][savegame::GameName]);
+  const std::string name = Module_->SaveGameTable[static_cast<std::size_t>(row)].GameName;
   // A field emptied because the limits could not be read holds no number: writing it as 0
   // would overwrite what the savegame holds with a value nobody chose.
   for (const ControlId field : {txtNumShips, txtNumSoldiers}) {
@@ -207,6 +196,11 @@ void frmCorvanta::btnSave_Click() {
     case savegame::SaveOutcome::InvalidValue:
       ReportSaveFailure(kSaveInvalidValue.With(name));
       break;
+    case savegame::SaveOutcome::Refused:
+      ReportSaveFailure(WithReason(kSaveRefused.With(name), result.Error));
+      break;
+    case savegame::SaveOutcome::Cancelled:
+      break;  // stopped by this window's own callbacks, which never stop a save
   }
   View_.SetPointer(Pointer::Default);
 }
@@ -315,12 +309,11 @@ void frmCorvanta::GetSaveGames() {
 void frmCorvanta::Array2List() {
   auto& module = *Module_;
   discovery::QuickSort(module.SaveGameTable, 0, static_cast<std::int16_t>(module.SaveGameCount - 1),
-                       savegame::GameName);
+                       savegame::Column::GameName);
   std::vector<std::string> names;
   names.reserve(static_cast<std::size_t>(module.SaveGameCount));
   for (int row = 0; row < module.SaveGameCount; ++row) {
-    names.push_back(
-        CellText(module.SaveGameTable[static_cast<std::size_t>(row)][savegame::GameName]));
+    names.push_back(module.SaveGameTable[static_cast<std::size_t>(row)].GameName);
   }
   View_.ListFill(lstGames, names);
   if (!names.empty()) SelectListItem(lstGames, 0);
@@ -328,7 +321,7 @@ void frmCorvanta::Array2List() {
 
 std::string frmCorvanta::SaveGamePath(int row) {
   return AddBackslash(View_.Text(lblGAMESPath)) + SelectedProfile() + "\\" +
-         CellText(Module_->SaveGameTable[static_cast<std::size_t>(row)][savegame::FileName]);
+         Module_->SaveGameTable[static_cast<std::size_t>(row)].FileName;
 }
 
 std::string frmCorvanta::SelectedProfile() {
@@ -369,8 +362,17 @@ void frmCorvanta::ShowNoLimits(const char* why) {
 }
 
 savegame::ReadOptions frmCorvanta::LoadOptions() {
-  const auto events = [this] { View_.ProcessPendingEvents(); };
-  return {.OnLoaded = events, .OnProgress = events, .Now = Services_.Clock};
+  return {.OnLoaded =
+              [this] {
+                View_.ProcessPendingEvents();
+                return true;
+              },
+          .OnProgress =
+              [this](const savegame::ReadProgress&) {
+                View_.ProcessPendingEvents();
+                return true;
+              },
+          .Now = Services_.Clock};
 }
 
 void frmCorvanta::RejectInput(const std::string& message, ControlId field) {

@@ -12,7 +12,7 @@
 #include "platform/Registry.h"
 #include "platform/Settings.h"
 #include "platform/Shell.h"
-#include "savegame/LimitsRecord.h"
+#include "savegame/LimitsStream.h"
 #include "savegame/modCorvanta.h"
 #include "window/WindowView.h"
 

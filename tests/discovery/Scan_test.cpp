@@ -26,8 +26,6 @@
 namespace corvanta::discovery {
 namespace {
 
-using savegame::Cell;
-
 // A savegame whose header names it `name`, `size` bytes long; the scan reads no record.
 std::vector<std::uint8_t> SaveGame(const std::string& name, std::size_t size = 1024) {
   return test::SaveGameBytes({.Name = name, .Size = size, .TagAt = std::nullopt});
@@ -47,14 +45,14 @@ class ScanTest : public ::testing::Test {
     return out;
   }
 
-  std::string Text(int row, savegame::Column column) const {
-    const auto* text = std::get_if<std::string>(&(*table_)[row][column]);
-    return text != nullptr ? *text : "<not a text>";
-  }
+  const savegame::SaveGameRow& Row(int row) const { return (*table_)[row]; }
 
-  // Fills every cell so that a scan must clear what it does not fill.
+  // Fills every row so that a scan must clear what it does not fill.
   void Dirty() {
-    for (auto& row : *table_) row.fill(Cell{std::string("stale")});
+    table_->fill({.GameName = "stale",
+                  .FileName = "stale",
+                  .FileDate = platform::LocalDateTime{2001, 2, 3, 4, 5, 6},
+                  .SizeKb = 7});
   }
 
   test::TempDir dir_;
@@ -110,20 +108,17 @@ TEST_F(ScanTest, FillsOneRowPerSavegame) {
   ASSERT_EQ(count, 3);
   for (int row = 0; row < count; ++row) {
     const std::string file = files[row];
-    EXPECT_EQ(Text(row, savegame::FileName), file);
+    EXPECT_EQ(Row(row).FileName, file);
     platform::LocalDateTime date;
     ASSERT_TRUE(native_.ModifiedTime(folder + file, date));
-    EXPECT_EQ((*table_)[row][savegame::FileDate], Cell{date});
+    EXPECT_EQ(Row(row).FileDate, date);
     const std::string name =
         file == "a.sav" ? "First game" : (file == "B.SAV" ? "Second game" : "");
-    EXPECT_EQ(Text(row, savegame::GameName), name);
-    EXPECT_EQ((*table_)[row][savegame::SizeKb],
-              Cell{std::int32_t{file == "B.SAV" ? 5 : (file == "a.sav" ? 2 : 1)}});
+    EXPECT_EQ(Row(row).GameName, name);
+    EXPECT_EQ(Row(row).SizeKb, file == "B.SAV" ? 5 : (file == "a.sav" ? 2 : 1));
   }
   for (int row = count; row < savegame::kTableRows; ++row) {
-    for (const Cell& cell : (*table_)[row]) {
-      ASSERT_TRUE(std::holds_alternative<std::monostate>(cell)) << "row " << row;
-    }
+    ASSERT_EQ(Row(row), savegame::SaveGameRow{}) << "row " << row;
   }
   EXPECT_EQ(fs_.OpenFiles(), 0);
   EXPECT_EQ(fs_.Writes, 0);
@@ -138,12 +133,12 @@ TEST_F(ScanTest, SizesCountStartedKilobytes) {
   const std::int16_t count = ScanSaveGames(fs_, dir_.Folder(), *table_);
   ASSERT_EQ(count, static_cast<std::int16_t>(sizes.size()));
   for (int row = 0; row < count; ++row) {
-    const std::string file = Text(row, savegame::FileName);
+    const std::string file = Row(row).FileName;
     const auto size = std::find_if(sizes.begin(), sizes.end(), [&](const auto& s) {
       return "s" + std::to_string(s.first) + ".sav" == file;
     });
     ASSERT_NE(size, sizes.end()) << file;
-    EXPECT_EQ((*table_)[row][savegame::SizeKb], Cell{size->second}) << file;
+    EXPECT_EQ(Row(row).SizeKb, size->second) << file;
   }
 }
 
@@ -168,8 +163,7 @@ TEST_F(ScanTest, StopsAt1025RowsAndReadsNoFileBeyond) {
   Dirty();
   EXPECT_EQ(ScanSaveGames(fs_, dir_.Folder(), *table_), 1025);
   std::vector<std::string> rows;
-  for (int row = 0; row < savegame::kTableRows; ++row)
-    rows.push_back(Text(row, savegame::FileName));
+  for (int row = 0; row < savegame::kTableRows; ++row) rows.push_back(Row(row).FileName);
   EXPECT_EQ(rows, listed);              // the first 1025 in listing order
   EXPECT_EQ(fs_.Opened.size(), 1025u);  // the listing stopped with the table full
 }
@@ -180,8 +174,8 @@ TEST_F(ScanTest, WithoutAProfileTheDoubledBackslashScansTheRoot) {
   dir_.WriteFile("Anna\\a.sav", SaveGame("Anna's"));
   // The savegame root, no selected profile, then the backslash every profile folder gets.
   ASSERT_EQ(ScanSaveGames(fs_, dir_.Folder() + "" + "\\", *table_), 1);
-  EXPECT_EQ(Text(0, savegame::FileName), "root.sav");
-  EXPECT_EQ(Text(0, savegame::GameName), "In the root");
+  EXPECT_EQ(Row(0).FileName, "root.sav");
+  EXPECT_EQ(Row(0).GameName, "In the root");
 }
 
 TEST_F(ScanTest, ASavegameGoneSinceTheListingGetsNoRow) {
@@ -189,7 +183,7 @@ TEST_F(ScanTest, ASavegameGoneSinceTheListingGetsNoRow) {
   dir_.WriteFile("b.sav", SaveGame("B"));
   fs_.Unqueryable.insert(dir_.Folder() + "a.sav");
   ASSERT_EQ(ScanSaveGames(fs_, dir_.Folder(), *table_), 1);
-  EXPECT_EQ(Text(0, savegame::FileName), "b.sav");
+  EXPECT_EQ(Row(0).FileName, "b.sav");
 }
 
 TEST_F(ScanTest, AnUnreadableNameStillGetsItsRow) {
@@ -197,7 +191,7 @@ TEST_F(ScanTest, AnUnreadableNameStillGetsItsRow) {
   fs_.FailOpen = true;
   fs_.OpenError = "Access is denied.";
   ASSERT_EQ(ScanSaveGames(fs_, dir_.Folder(), *table_), 1);
-  EXPECT_EQ(Text(0, savegame::GameName), "Access is denied.");
+  EXPECT_EQ(Row(0).GameName, "Access is denied.");
 }
 
 // Windows strips a trailing dot or blank from a name it is given, so an entry named so (made on
@@ -266,8 +260,8 @@ TEST_P(NamesWindowsNeverCreates, AreNotListed) {
     EXPECT_EQ(ScanProfiles(fs_, dir_.Folder()), std::vector<std::string>{c.Twin});
   } else {
     ASSERT_EQ(ScanSaveGames(fs_, dir_.Folder(), *table_), 1);
-    EXPECT_EQ(Text(0, savegame::FileName), c.Twin);
-    EXPECT_EQ(Text(0, savegame::GameName), c.Twin);
+    EXPECT_EQ(Row(0).FileName, c.Twin);
+    EXPECT_EQ(Row(0).GameName, c.Twin);
   }
 }
 
@@ -277,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(Scan, NamesWindowsNeverCreates, ::testing::ValuesIn(kOd
 TEST_F(ScanTest, AMissingFolderHasNoSavegames) {
   Dirty();
   EXPECT_EQ(ScanSaveGames(fs_, dir_.Join("Nobody") + "\\", *table_), 0);
-  EXPECT_TRUE(std::holds_alternative<std::monostate>((*table_)[0][savegame::GameName]));
+  EXPECT_EQ(Row(0), savegame::SaveGameRow{});
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "savegame/LimitsRecord.h"
+#include "savegame/LimitsStream.h"
 #include "support/RowName.h"
 #include "support/WindowFixture.h"
 

@@ -12,7 +12,7 @@
 
 #include "platform/FileSystem.h"
 #include "savegame/GameName.h"
-#include "savegame/LimitsRecord.h"
+#include "savegame/LimitsStream.h"
 
 namespace {
 

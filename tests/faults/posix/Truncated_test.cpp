@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "savegame/LimitsRecord.h"
+#include "savegame/LimitsStream.h"
 #include "support/RowName.h"
 #include "support/WindowFixture.h"
 
