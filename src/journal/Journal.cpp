@@ -51,6 +51,8 @@ void JournalIndex::Add(Entry entry) {
 
 Journal::Journal(platform::IJournalFile& file, std::string winePrefix, WallClock now)
     : File_(file), WinePrefix_(std::move(winePrefix)), Now_(std::move(now)) {
+  // "/home/ann/.wine/" and "/home/ann/.wine" are one prefix, whichever way a run was given it.
+  while (WinePrefix_.size() > 1 && WinePrefix_.back() == '/') WinePrefix_.pop_back();
   if (!Now_) Now_ = [] { return std::chrono::system_clock::now(); };
 }
 

@@ -50,7 +50,7 @@ std::string_view RestoreReason(RestoreVerdict verdict) {
     case RestoreVerdict::NeverChanged:
       return "Corvanta has not changed this savegame";
     case RestoreVerdict::NoRecord:
-      return "the savegame holds no limits record";
+      return "no limits record can be read from the savegame";
     case RestoreVerdict::GameSavedSince:
       return "the game has saved this savegame since";
     case RestoreVerdict::NothingToRestore:

@@ -24,7 +24,7 @@ namespace corvanta::journal {
 enum class RestoreVerdict {
   Offered,
   NeverChanged,      // the journal holds no write to this savegame
-  NoRecord,          // the savegame holds no limits record now, or cannot be read
+  NoRecord,          // no limits record can be read from the savegame now
   GameSavedSince,    // its record holds what no entry left there
   NothingToRestore,  // its record already holds the bytes from before Corvanta
 };

@@ -53,6 +53,17 @@ TEST(Journal, AnEntryTheFileDidNotTakeIsNotKnown) {
   }
 }
 
+TEST(Journal, APrefixWithATrailingSlashIsTheSameSaveGame) {
+  test::MemoryJournal file;
+  Journal first(file, "/home/ann/.wine/");
+  Entry entry = SaveOf("C:\\a.sav");
+  entry.SaveGame = first.IdOf("C:\\a.sav");
+  std::string error;
+  ASSERT_TRUE(first.Note(entry, error)) << error;
+  Journal later(file, "/home/ann/.wine");
+  EXPECT_EQ(later.Index().EntriesOf(later.IdOf("C:\\a.sav")).size(), 1u);
+}
+
 TEST(Journal, ReloadFindsWhatAnotherRunWrote) {
   test::MemoryJournal file;
   Journal journal(file, "/home/ann/.wine");
