@@ -27,7 +27,9 @@
 #include "Report.h"
 #include "discovery/Scan.h"
 #include "discovery/modBasis.h"
+#include "journal/Noted.h"
 #include "platform/FileSystem.h"
+#include "platform/JournalFile.h"
 #include "platform/posix/WinePrefixes.h"
 #include "savegame/LimitsStream.h"
 #include "savegame/modCorvanta.h"
@@ -339,6 +341,55 @@ void BM_SaveChanged(benchmark::State& state) {
   state.counters["writes"] = benchmark::Counter(files.Writes, benchmark::Counter::kAvgIterations);
 }
 
+// The same changed save with its entry noted in the undo journal first, as the program saves.
+void BM_SaveChangedNoted(benchmark::State& state) {
+  corvanta::test::FaultyFileSystem files(corvanta::platform::NativeFileSystem());
+  // A journal of the benchmark's own, begun anew for every run.
+  const fs::path folder = gData.SaveTargetNative.parent_path() / "journal";
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  const auto file =
+      corvanta::platform::OpenJournalFile(corvanta::journal::ProgramPlace(folder.string()));
+  corvanta::journal::Journal journal(*file, "");
+  std::int32_t ships = sg::ReadLimits(files, gData.SaveTarget).Record.Ships;
+  for (auto _ : state) {
+    ships = ships == 1 ? 2 : 1;
+    const sg::SaveResult result =
+        corvanta::journal::SaveNoted(journal, files, gData.SaveTarget, ships, 20);
+    if (result.Outcome != sg::SaveOutcome::Written) {
+      state.SkipWithError(("a noted save was not written: " + result.Error).c_str());
+      break;
+    }
+  }
+  state.counters["writes"] = benchmark::Counter(files.Writes, benchmark::Counter::kAvgIterations);
+}
+
+// Restore after a noted save (the save itself not timed): it goes the same way, so it should
+// cost what that save costs.
+void BM_RestoreNoted(benchmark::State& state) {
+  corvanta::test::FaultyFileSystem files(corvanta::platform::NativeFileSystem());
+  const fs::path folder = gData.SaveTargetNative.parent_path() / "journal";
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  const auto file =
+      corvanta::platform::OpenJournalFile(corvanta::journal::ProgramPlace(folder.string()));
+  corvanta::journal::Journal journal(*file, "");
+  const std::int32_t ships = sg::ReadLimits(files, gData.SaveTarget).Record.Ships;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const sg::SaveResult saved =
+        corvanta::journal::SaveNoted(journal, files, gData.SaveTarget, ships == 1 ? 2 : 1, 20);
+    state.ResumeTiming();
+    const corvanta::journal::RestoreResult restored =
+        corvanta::journal::RestoreNoted(journal, files, gData.SaveTarget);
+    if (saved.Outcome != sg::SaveOutcome::Written ||
+        restored.Save.Outcome != sg::SaveOutcome::Written) {
+      state.SkipWithError("a restore after a noted save was not written");
+      break;
+    }
+  }
+}
+
 void BM_SaveUnchanged(benchmark::State& state) {
   corvanta::test::FaultyFileSystem files(corvanta::platform::NativeFileSystem());
   if (sg::SaveLimits(files, gData.SaveTarget, 30, 40).Outcome == sg::SaveOutcome::WriteFailed) {
@@ -411,6 +462,8 @@ BENCHMARK(BM_GetSaveGamesCrowd)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortAndFill)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProfileClick)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveChanged)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveChangedNoted)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestoreNoted)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveUnchanged)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindPrefixes)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindPrefixesFloor)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -559,6 +612,8 @@ void PrintRatios(const RatioReporter& r, Peak big, Peak huge, bool exactPeak,
   const auto click = r.Time("BM_ProfileClick");
   const auto crowd = r.Time("BM_GetSaveGamesCrowd");
   const auto changed = r.Time("BM_SaveChanged");
+  const auto noted = r.Time("BM_SaveChangedNoted");
+  const auto restore = r.Time("BM_RestoreNoted");
   const auto unchanged = r.Time("BM_SaveUnchanged");
   const auto earlySmall = r.Time("BM_ReadLimitsEarly/0");
   const auto earlyBig = r.Time("BM_ReadLimitsEarly/1");
@@ -593,6 +648,8 @@ void PrintRatios(const RatioReporter& r, Peak big, Peak huge, bool exactPeak,
   Row("  whole profile click (+ first limits)", ms(click), " ms", "", std::nullopt);
   Row("GetSaveGames path, 100,000 savegames", ms(crowd), " ms", "", std::nullopt);
   Row("SaveLimits changed (64 MiB, with fsync)", ms(changed), " ms", "", std::nullopt);
+  Row("  with its undo journal entry", ms(noted), " ms", "", std::nullopt);
+  Row("Restore after it (64 MiB)", ms(restore), " ms", "", std::nullopt);
   Row("SaveLimits unchanged (64 MiB)", ms(unchanged), " ms", "", std::nullopt);
 
   corvanta::bench::RatioHeading();
@@ -634,6 +691,12 @@ void PrintRatios(const RatioReporter& r, Peak big, Peak huge, bool exactPeak,
   Row("SaveLimits changed: writes per save", r.Counter("BM_SaveChanged", "writes"), "",
       "1 (14 bytes)", std::nullopt);
   Row("SaveLimits changed / unchanged", Ratio(changed, unchanged), "x", "", std::nullopt);
+  const auto journaled = Ratio(noted, changed);
+  Row("Changed save with its journal entry / without", journaled, "x", "<= 1.3x",
+      journaled && *journaled <= 1.3);
+  const auto restoreRatio = Ratio(restore, noted);
+  Row("Restore / changed save with its journal entry", restoreRatio, "x", "about 1x (<= 1.1x)",
+      restoreRatio && *restoreRatio <= 1.1);
   const auto prefixes = r.Time("BM_FindPrefixes");
   const auto prefixFloor = r.Time("BM_FindPrefixesFloor");
   Row("Wine prefix search, home of 50 prefixes", ms(prefixes), " ms", "< 100 ms",
