@@ -9,6 +9,7 @@
 #include "platform/Text.h"
 #include "savegame/LimitsStream.h"
 #include "savegame/TextToLimit.h"
+#include "setup/GameFolders.h"
 #include "setup/modRegSubs.h"
 #include "window/Formats.h"
 
@@ -20,7 +21,6 @@ using discovery::AddBackslash;
 
 constexpr const char* kPickerTitle = "Please locate ANNO 1503 installation folder:";
 constexpr const char* kCannotWork = "Sorry, can't work without this infos...";
-constexpr const char* kSaveGameFolder = "SaveGame\\";
 
 constexpr const char* kInvalidShips = "Invalid number of ships (0..1000 allowed)!";
 constexpr const char* kInvalidSoldiers = "Invalid number of soldiers (0..1000 allowed)!";
@@ -63,16 +63,6 @@ constexpr const char* kLimitsUnreadable = "(unreadable)";
 
 constexpr const char* kDefinedBefore = "(defined: ";
 constexpr const char* kDefinedAfter = ")";
-
-constexpr const char* kSettingANNOPath = "ANNOPath";
-constexpr const char* kSettingGAMESPath = "GAMESPath";
-
-// A text from the registry or the settings ends at its first NUL, as the game and Windows read
-// it; so no setting derived from one ever holds a NUL.
-std::string BeforeNul(std::string text) {
-  text.resize(std::min(text.find('\0'), text.size()));
-  return text;
-}
 
 // A name from the file system as the window shows it: every byte that is not UTF-8 as U+FFFD.
 // Only for showing; the name itself stays the key to its folder or file.
@@ -221,53 +211,31 @@ bool frmCorvanta::InitProg() {
   const setup::ReportError report = [this](const std::string& message) {
     View_.MessageBox(message, kTitle, MessageIcon::Exclamation);
   };
-  auto readGameValue = [&](platform::RegRoot root, const char* name, std::string& into) {
-    if (!setup::ReadRegValue(Services_.Registry, root, kGameKey, name, setup::kRequestText, into,
-                             report)) {
+
+  setup::GameFolders folders =
+      setup::FindGameFolders(Services_.Registry, Services_.Settings, Services_.Environment, report);
+  if (folders.From == setup::FolderSource::Missing) {
+    const std::string picked = Services_.Picker.BrowseForFolder(kPickerTitle, "");
+    if (picked.empty()) {
+      View_.MessageBox(kCannotWork, kTitle, MessageIcon::Critical);
       return false;
     }
-    into = BeforeNul(std::move(into));
-    return true;
-  };
-  auto readSetting = [&](const char* key) {
-    return BeforeNul(Services_.Settings.Read(kSettingsApp, kSettingsSection, key, ""));
-  };
-
-  // GAMEPATH of any kind but text is no folder: it counts as missing, and nothing is derived
-  // from it.
-  if (setup::ReadFolderValue(Services_.Registry, Services_.Environment,
-                             platform::RegRoot::LocalMachine, kGameKey, "GAMEPATH", ANNOPath_,
-                             report)) {
-    ANNOPath_ = AddBackslash(BeforeNul(std::move(ANNOPath_)));
-  } else {
-    ANNOPath_ = readSetting(kSettingANNOPath);
-    if (ANNOPath_.empty()) {
-      ANNOPath_ = Services_.Picker.BrowseForFolder(kPickerTitle, "");
-      if (ANNOPath_.empty()) {
-        View_.MessageBox(kCannotWork, kTitle, MessageIcon::Critical);
-        return false;
-      }
-      ANNOPath_ = AddBackslash(ANNOPath_);
-      Services_.Settings.Write(kSettingsApp, kSettingsSection, kSettingANNOPath, ANNOPath_);
-    }
+    folders = setup::WithPickedFolder(std::move(folders), picked);
   }
+  setup::RememberGameFolders(Services_.Settings, folders);
+  ANNOPath_ = folders.ANNOPath;
+  GAMESPath_ = folders.GAMESPath;
   View_.SetText(lblANNOPath, ANNOPath_);
-
-  GAMESPath_ = readSetting(kSettingGAMESPath);
-  if (GAMESPath_.empty()) {
-    GAMESPath_ = AddBackslash(ANNOPath_) + kSaveGameFolder;
-    Services_.Settings.Write(kSettingsApp, kSettingsSection, kSettingGAMESPath, GAMESPath_);
-  }
   // The scans and handlers take the savegame root from this caption from now on.
   View_.SetText(lblGAMESPath, GAMESPath_);
 
   GetProfiles();
 
-  std::string player;
-  if (readGameValue(platform::RegRoot::CurrentUser, "AKTPLAYER", player)) {
+  if (const auto player = setup::ReadGameText(Services_.Registry, platform::RegRoot::CurrentUser,
+                                              "AKTPLAYER", report)) {
     // Against the folder names themselves: what the list shows may stand for more than one.
     for (std::size_t i = 0; i < Profiles_.size(); ++i) {
-      if (Profiles_[i] == player) {
+      if (Profiles_[i] == *player) {
         SelectListItem(lstProfiles, static_cast<int>(i));
         break;
       }
@@ -276,12 +244,12 @@ bool frmCorvanta::InitProg() {
 
   GetSaveGames();
 
-  std::string version;
-  std::string language;
-  readGameValue(platform::RegRoot::LocalMachine, "VERSION", version);
-  readGameValue(platform::RegRoot::LocalMachine, "LANGUAGE", language);
-  if (!version.empty() && !language.empty()) {
-    View_.SetText(lblANNOVers, version + "/" + language);
+  const auto version =
+      setup::ReadGameText(Services_.Registry, platform::RegRoot::LocalMachine, "VERSION", report);
+  const auto language =
+      setup::ReadGameText(Services_.Registry, platform::RegRoot::LocalMachine, "LANGUAGE", report);
+  if (version && language && !version->empty() && !language->empty()) {
+    View_.SetText(lblANNOVers, *version + "/" + *language);
   }
   return true;
 }

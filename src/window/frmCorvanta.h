@@ -14,15 +14,16 @@
 #include "platform/Shell.h"
 #include "savegame/LimitsStream.h"
 #include "savegame/modCorvanta.h"
+#include "setup/GameFolders.h"
 #include "window/WindowView.h"
 
 namespace corvanta::window {
 
 inline constexpr const char* kTitle = "Corvanta v1.00";
 inline constexpr const char* kMinimizedCaption = "1503 Corvanta";
-inline constexpr const char* kGameKey = "Software\\Max-Design\\ANNO1503";
-inline constexpr const char* kSettingsApp = "Corvanta";
-inline constexpr const char* kSettingsSection = "Settings";
+using setup::kGameKey;
+using setup::kSettingsApp;
+using setup::kSettingsSection;
 
 // The platform services the window works with; tests hand in in-memory ones.
 struct Services {

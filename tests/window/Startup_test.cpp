@@ -54,6 +54,8 @@ struct FolderCase {
   std::optional<std::string> RegistryGamePath = {};
   std::uint32_t RegistryGamePathKind = platform::kRegSz;
   bool RegistryGamePathUnreadable = false;  // stored as text with no data at all
+  // GOG's own record of its folder (value "path"), of the kind RegistryGamePathKind.
+  std::optional<std::string> GogPath = {};
   std::optional<std::string> StoredANNOPath = {};
   std::optional<std::string> StoredGAMESPath = {};
   std::vector<std::string> PickerAnswers = {};
@@ -201,6 +203,46 @@ const FolderCase kFolderCases[] = {
      .GAMESLabel = "@\\Game\\SaveGame\\",
      .SettingGAMESPath = "@\\Game\\SaveGame\\",
      .SettingWrites = 1},
+    {.Name = "GogKeyWithoutGamePathIsStoredAsAPickedFolderWouldBe",
+     .GogPath = "@\\GOG Games\\ANNO 1503",
+     .ANNOLabel = "@\\GOG Games\\ANNO 1503\\",
+     .GAMESLabel = "@\\GOG Games\\ANNO 1503\\SaveGame\\",
+     .SettingANNOPath = "@\\GOG Games\\ANNO 1503\\",
+     .SettingGAMESPath = "@\\GOG Games\\ANNO 1503\\SaveGame\\",
+     .SettingWrites = 2},
+    {.Name = "GogKeyAlreadyStoredIsNotWrittenAgain",
+     .GogPath = "@\\GOG",
+     .StoredANNOPath = "@\\GOG\\",
+     .StoredGAMESPath = "@\\GOG\\SaveGame\\",
+     .ANNOLabel = "@\\GOG\\",
+     .GAMESLabel = "@\\GOG\\SaveGame\\",
+     .SettingANNOPath = "@\\GOG\\",
+     .SettingGAMESPath = "@\\GOG\\SaveGame\\"},
+    {.Name = "GameKeyWinsOverGogKey",
+     .RegistryGamePath = "@\\Game",
+     .GogPath = "@\\GOG",
+     .ANNOLabel = "@\\Game\\",
+     .GAMESLabel = "@\\Game\\SaveGame\\",
+     .SettingGAMESPath = "@\\Game\\SaveGame\\",
+     .SettingWrites = 1},
+    {.Name = "GogKeyWinsOverTheStoredFolder",
+     .GogPath = "@\\GOG",
+     .StoredANNOPath = "@\\Old",
+     .ANNOLabel = "@\\GOG\\",
+     .GAMESLabel = "@\\GOG\\SaveGame\\",
+     .SettingANNOPath = "@\\GOG\\",
+     .SettingGAMESPath = "@\\GOG\\SaveGame\\",
+     .SettingWrites = 2},
+    {.Name = "NumberInGogKeyIsNoFolder",
+     .RegistryGamePathKind = platform::kRegDword,
+     .GogPath = "",
+     .PickerAnswers = {"@\\Picked"},
+     .ANNOLabel = "@\\Picked\\",
+     .GAMESLabel = "@\\Picked\\SaveGame\\",
+     .SettingANNOPath = "@\\Picked\\",
+     .SettingGAMESPath = "@\\Picked\\SaveGame\\",
+     .SettingWrites = 2,
+     .PickerRequests = 1},
 };
 
 class Folders : public WindowTest, public ::testing::WithParamInterface<FolderCase> {};
@@ -211,6 +253,10 @@ TEST_P(Folders, SettleAsTheRegistrySettingsAndPickerSay) {
   if (c.RegistryGamePath) {
     Registry.SetRaw(RegRoot::LocalMachine, window::kGameKey, "GAMEPATH",
                     Stored(c.RegistryGamePathKind, Expand(*c.RegistryGamePath, Dir)));
+  }
+  if (c.GogPath) {
+    Registry.SetRaw(RegRoot::LocalMachine, "SOFTWARE\\GOG.com\\Games\\1438074791", "path",
+                    Stored(c.RegistryGamePathKind, Expand(*c.GogPath, Dir)));
   }
   if (c.RegistryGamePathUnreadable) {
     platform::RegData nothing;
