@@ -1,5 +1,6 @@
 #include "platform/posix/WineRegistry.h"
 
+#include <cstring>
 #include <optional>
 
 #include "platform/Backends.h"
@@ -126,6 +127,11 @@ std::optional<std::uint32_t> HexNumber(std::string_view& s, std::size_t maxDigit
   return value;
 }
 
+// Blanks that may stand before a key's bracket on its line.
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
 class LineReader {
  public:
   explicit LineReader(std::string_view text) : Text_(text) {}
@@ -139,7 +145,39 @@ class LineReader {
     return true;
   }
 
+  // Moves on to the next line that starts with "[" (after blanks), or to the end, without
+  // reading the lines between. Refused (false, nothing moved) when the line before that one
+  // ends in a backslash: a byte list there could go on into it, and only reading line by line
+  // tells whether it does.
+  bool SkipToNextKeyLine() {
+    const std::size_t next = NextKeyLine();
+    if (next == std::string_view::npos) {
+      Pos_ = Text_.size();
+      return true;
+    }
+    std::size_t end = next - 1;  // the previous line's "\n"
+    while (end > 0 && IsBlank(Text_[end - 1])) --end;
+    if (end > 0 && Text_[end - 1] == '\\') return false;
+    Pos_ = next;
+    return true;
+  }
+
  private:
+  // Where the next key line starts, found with a memory search for its bracket; npos when
+  // there is none. Pos_ is at the start of a line.
+  std::size_t NextKeyLine() const {
+    for (std::size_t from = Pos_; from < Text_.size();) {
+      const void* bracket = std::memchr(Text_.data() + from, '[', Text_.size() - from);
+      if (bracket == nullptr) break;
+      const auto open = static_cast<std::size_t>(static_cast<const char*>(bracket) - Text_.data());
+      std::size_t start = open;
+      while (start > Pos_ && IsBlank(Text_[start - 1])) --start;
+      if (start == Pos_ || Text_[start - 1] == '\n') return start;
+      from = open + 1;  // a bracket inside a line
+    }
+    return std::string_view::npos;
+  }
+
   std::string_view Text_;
   std::size_t Pos_ = 0;
 };
@@ -249,6 +287,20 @@ class WineKey final : public IRegistryKey {
   const WineRegistryValues& Values_;
 };
 
+// Where a 32-bit program's HKLM key at a folded path lies in a win64 file: below
+// Software\Wow6432Node for a key below Software that is not there already; none for others.
+std::optional<std::string> Wow64View(const std::string& folded) {
+  constexpr std::string_view kSoftware = "software\\";
+  constexpr std::string_view kWow = "wow6432node";
+  if (!folded.starts_with(kSoftware)) return std::nullopt;
+  const std::string_view below = std::string_view(folded).substr(kSoftware.size());
+  if (below.empty() ||
+      (below.starts_with(kWow) && (below.size() == kWow.size() || below[kWow.size()] == '\\'))) {
+    return std::nullopt;
+  }
+  return std::string(kSoftware) + std::string(kWow) + "\\" + std::string(below);
+}
+
 }  // namespace
 
 const WineRegistryValues* WineRegistryFile::Find(const std::string& foldedPath) const {
@@ -260,7 +312,113 @@ const WineRegistryValues* WineRegistryFile::Find(const std::string& foldedPath) 
   return next != Keys.end() && next->first.starts_with(below) ? &kNoValues : nullptr;
 }
 
-WineRegistryFile ParseWineRegistry(std::string_view text) {
+namespace {
+
+// How a key path written in a registry file (the line behind its "[") stands to a wanted key,
+// told from the bytes where that is certain.
+enum class Relation { None, Same, Below, Unsure };
+
+// `written` is the wanted path, folded, as Wine writes it: the parts as they are, a doubled
+// backslash between them. Only a backslash can make the written bytes differ from that form and
+// still name the same key (an escape); where one decides, the answer is Unsure. Other bytes are
+// compared without regard to ASCII case, which is all the folding such a path needs: no
+// other character folds to an ASCII one.
+Relation Relate(std::string_view line, std::string_view written) {
+  std::size_t i = 0;
+  for (; i < written.size(); ++i) {
+    if (i == line.size()) return Relation::None;  // no closing bracket: no key at all
+    const char c = line[i];
+    const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (lower == written[i]) continue;
+    if (c == '\\' || written[i] == '\\') return Relation::Unsure;
+    return Relation::None;
+  }
+  if (i == line.size()) return Relation::None;
+  if (line[i] == ']') return Relation::Same;
+  if (line[i] != '\\') return Relation::None;  // a longer name
+  return i + 1 < line.size() && line[i + 1] == '\\' ? Relation::Below : Relation::Unsure;
+}
+
+// Whether Wine writes the folded path exactly so between a key's brackets: printable ASCII
+// without the brackets, which it escapes; a backslash is doubled.
+std::optional<std::string> WrittenForm(const std::string& folded) {
+  std::string written;
+  for (const char c : folded) {
+    if (c < ' ' || c > '~' || c == '[' || c == ']') return std::nullopt;
+    written += c;
+    if (c == '\\') written += c;
+  }
+  return written;
+}
+
+// The keys a parse keeps, and which of them the file has named so far.
+class KeyFilter {
+ public:
+  explicit KeyFilter(const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) {
+      std::string folded = FoldCase(key);
+      auto written = WrittenForm(folded);
+      Wanted_.push_back({std::move(folded), std::move(written), false});
+    }
+  }
+
+  // The values to fill for the key line whose text behind the "[" is `line`: a wanted key's
+  // own, else null. Each wanted key that the line names as a parent is put in `file` as a key,
+  // so that it opens as it would after reading every key.
+  WineRegistryValues* Select(std::string_view line, WineRegistryFile& file) {
+    Relations_.clear();
+    for (const Wanted& wanted : Wanted_) {
+      const Relation relation = wanted.Written ? Relate(line, *wanted.Written) : Relation::Unsure;
+      if (relation == Relation::Unsure) return SelectByName(line, file);
+      Relations_.push_back(relation);
+    }
+    WineRegistryValues* kept = nullptr;
+    for (std::size_t i = 0; i < Wanted_.size(); ++i) {
+      Wanted& wanted = Wanted_[i];
+      if (Relations_[i] == Relation::Same) {
+        kept = &file.Keys[wanted.Folded];
+        wanted.Named = true;
+      } else if (Relations_[i] == Relation::Below && !wanted.Named &&
+                 ParseEscaped(line, ']')) {  // a key line without its bracket names nothing
+        file.Keys[wanted.Folded];
+        wanted.Named = true;
+      }
+    }
+    return kept;
+  }
+
+ private:
+  struct Wanted {
+    std::string Folded;
+    std::optional<std::string> Written;  // none: the line's name must be read to compare
+    bool Named;                          // the file names it, as a key or as a parent
+  };
+
+  // The same by the name read in full, escapes and all.
+  WineRegistryValues* SelectByName(std::string_view line, WineRegistryFile& file) {
+    const auto name = ParseEscaped(line, ']');
+    if (!name) return nullptr;
+    const std::string folded = FoldedName(name->Text);
+    WineRegistryValues* kept = nullptr;
+    for (Wanted& wanted : Wanted_) {
+      if (folded == wanted.Folded) {
+        kept = &file.Keys[wanted.Folded];
+      } else if (folded.size() > wanted.Folded.size() && folded.starts_with(wanted.Folded) &&
+                 folded[wanted.Folded.size()] == '\\') {
+        file.Keys[wanted.Folded];
+      } else {
+        continue;
+      }
+      wanted.Named = true;
+    }
+    return kept;
+  }
+
+  std::vector<Wanted> Wanted_;
+  std::vector<Relation> Relations_;  // of the line at hand, one per wanted key
+};
+
+WineRegistryFile Parse(std::string_view text, KeyFilter* filter) {
   WineRegistryFile file;
   LineReader lines(text);
   std::string_view line;
@@ -268,6 +426,7 @@ WineRegistryFile ParseWineRegistry(std::string_view text) {
   file.Keys[""];
 
   WineRegistryValues* key = nullptr;
+  WineRegistryValues passedOver;  // the values of a key the filter leaves out, when read
   bool seenKey = false;
   while (lines.Next(line)) {
     line = TrimLeft(line);
@@ -275,8 +434,17 @@ WineRegistryFile ParseWineRegistry(std::string_view text) {
     switch (line.front()) {
       case '[': {
         seenKey = true;
-        const auto name = ParseEscaped(line.substr(1), ']');
-        key = name ? &file.Keys[FoldedName(name->Text)] : nullptr;
+        if (filter == nullptr) {
+          const auto name = ParseEscaped(line.substr(1), ']');
+          key = name ? &file.Keys[FoldedName(name->Text)] : nullptr;
+          break;
+        }
+        key = filter->Select(line.substr(1), file);
+        if (key == nullptr && !lines.SkipToNextKeyLine()) {
+          // Its lines are read after all, for where its values end; the values go nowhere.
+          passedOver.clear();
+          key = ParseEscaped(line.substr(1), ']') ? &passedOver : nullptr;
+        }
         break;
       }
       case '@':
@@ -320,31 +488,49 @@ WineRegistryFile ParseWineRegistry(std::string_view text) {
   return file;
 }
 
+}  // namespace
+
+WineRegistryFile ParseWineRegistry(std::string_view text) {
+  return Parse(text, nullptr);
+}
+
+WineRegistryFile ParseWineRegistry(std::string_view text, const std::vector<std::string>& keys) {
+  KeyFilter filter(keys);
+  return Parse(text, &filter);
+}
+
+WineRegistryFile ReadWineHive(const std::string& file, const std::vector<std::string>* keys,
+                              std::string& buffer) {
+  if (!ReadRegularFile(file, kMaxRegistryFileBytes, buffer)) buffer.clear();
+  return keys != nullptr ? ParseWineRegistry(buffer, *keys) : ParseWineRegistry(buffer);
+}
+
 WineRegistry::WineRegistry(WineRegistryFile machine, WineRegistryFile user)
     : Machine_(std::move(machine)), User_(std::move(user)) {}
 
 std::unique_ptr<WineRegistry> WineRegistry::FromPrefix(const std::string& prefix) {
-  const auto hive = [&](const char* name) {
-    return ParseWineRegistry(
-        ReadRegularFile(prefix + "/" + name, kMaxRegistryFileBytes).value_or(std::string()));
-  };
-  return std::make_unique<WineRegistry>(hive("system.reg"), hive("user.reg"));
+  std::string buffer;
+  WineRegistryFile machine = ReadWineHive(prefix + "/system.reg", nullptr, buffer);
+  return std::make_unique<WineRegistry>(std::move(machine),
+                                        ReadWineHive(prefix + "/user.reg", nullptr, buffer));
+}
+
+std::vector<std::string> WineRegistry::KeysOpened(RegRoot root, const std::string& path) {
+  std::string folded = FoldCase(path);
+  std::vector<std::string> keys;
+  if (root == RegRoot::LocalMachine) {
+    if (auto view = Wow64View(folded)) keys.push_back(std::move(*view));
+  }
+  keys.push_back(std::move(folded));
+  return keys;
 }
 
 std::unique_ptr<IRegistryKey> WineRegistry::Open(RegRoot root, const std::string& path) {
   const WineRegistryFile& hive = root == RegRoot::LocalMachine ? Machine_ : User_;
   const std::string folded = FoldCase(path);
   if (root == RegRoot::LocalMachine && hive.Win64) {
-    constexpr std::string_view kSoftware = "software\\";
-    constexpr std::string_view kWow = "wow6432node";
-    const std::string_view below = std::string_view(folded).substr(
-        folded.starts_with(kSoftware) ? kSoftware.size() : folded.size());
-    if (!below.empty() &&
-        !(below.starts_with(kWow) && (below.size() == kWow.size() || below[kWow.size()] == '\\'))) {
-      if (const auto* values =
-              hive.Find(std::string(kSoftware) + std::string(kWow) + "\\" + std::string(below))) {
-        return std::make_unique<WineKey>(*values);
-      }
+    if (const auto view = Wow64View(folded)) {
+      if (const auto* values = hive.Find(*view)) return std::make_unique<WineKey>(*values);
     }
   }
   const auto* values = hive.Find(folded);

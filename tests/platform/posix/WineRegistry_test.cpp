@@ -9,14 +9,18 @@
 #include <fstream>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/Backends.h"
 #include "platform/Text.h"
+#include "platform/posix/CaseFold.h"
 #include "platform/posix/RegularFile.h"
+#include "platform/posix/WineEnvironment.h"
 #include "setup/modRegSubs.h"
 #include "support/MemoryServices.h"
+#include "support/RowName.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -389,6 +393,127 @@ TEST(WineRegistry, ADeepKeyIsStoredOnceAndItsParentsOpen) {
              test::TextData(kRegSz, test::Terminated(u"deep")));
   EXPECT_EQ(registry.Open(RegRoot::LocalMachine, parent + "\\a"), nullptr);
 }
+
+// A system.reg of a 64-bit prefix around `keys`, as Wine lays it out.
+std::string Machine(const std::string& keys, const char* arch = "win64") {
+  return std::string("WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=") +
+         arch + "\n\n[Software\\\\Classes\\\\A] 1\n@=\"a\"\n\n" + keys +
+         "\n[Software\\\\Zed] 1\n\"V\"=\"z\"\n";
+}
+
+constexpr const char* kGame = "Software\\Max-Design\\ANNO1503";
+constexpr const char* kWowGameKey = "[Software\\\\Wow6432Node\\\\Max-Design\\\\ANNO1503] 1\n";
+constexpr const char* kGameValue = "\"GAMEPATH\"=\"C:\\\\Games\\\\ANNO 1503\"\n";
+
+// What the prefix search keeps of a system.reg: the game's key in both views, and what the
+// environment of a 64-bit prefix is read from.
+std::vector<std::string> SearchKeys() {
+  std::vector<std::string> keys = WineRegistry::KeysOpened(RegRoot::LocalMachine, kGame);
+  for (std::string& key : WineEnvironment::KeysRead(RegRoot::LocalMachine)) keys.push_back(key);
+  return keys;
+}
+
+std::string WithCrLf(std::string text) {
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) {
+    text.insert(at, "\r");
+  }
+  return text;
+}
+
+struct FilterRow {
+  const char* Name;
+  std::string Text;
+  std::vector<std::string> Keys = SearchKeys();
+  friend void PrintTo(const FilterRow& row, std::ostream* os) { *os << row.Name; }
+};
+
+class KeyFilter : public ::testing::TestWithParam<FilterRow> {};
+
+// Whatever the file holds, the keys asked for read as from the whole file, and nothing else is
+// kept: the prefix search reads only these from every prefix it looks at.
+TEST_P(KeyFilter, KeepsOnlyTheKeysAskedForAndReadsThemAsTheWholeFile) {
+  const FilterRow& row = GetParam();
+  const WineRegistryFile whole = ParseWineRegistry(row.Text);
+  const WineRegistryFile kept = ParseWineRegistry(row.Text, row.Keys);
+
+  EXPECT_EQ(kept.Win64, whole.Win64);
+  EXPECT_EQ(kept.Keys.count(""), whole.Keys.count(""));
+  std::set<std::string> asked = {""};
+  for (const std::string& key : row.Keys) {
+    const std::string folded = FoldCase(key);
+    asked.insert(folded);
+    const WineRegistryValues* want = whole.Find(folded);
+    const WineRegistryValues* got = kept.Find(folded);
+    ASSERT_EQ(got != nullptr, want != nullptr) << key;
+    if (want == nullptr) continue;
+    ASSERT_EQ(got->size(), want->size()) << key;
+    for (const auto& [name, value] : *want) {
+      const auto it = got->find(name);
+      ASSERT_NE(it, got->end()) << key << " " << name;
+      EXPECT_EQ(it->second.Type, value.Type) << key << " " << name;
+      EXPECT_EQ(it->second.Data, value.Data) << key << " " << name;
+    }
+  }
+  for (const auto& [path, values] : kept.Keys) EXPECT_EQ(asked.count(path), 1u) << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WineRegistry, KeyFilter,
+    ::testing::Values(
+        FilterRow{"AsWineWritesIt", Machine(std::string(kWowGameKey) + kGameValue)},
+        FilterRow{"WindowsLineEnds", WithCrLf(Machine(std::string(kWowGameKey) + kGameValue))},
+        FilterRow{"IndentedKeyLine", Machine("  \t" + std::string(kWowGameKey) + kGameValue)},
+        FilterRow{"LastKeyWithoutLineEnd", "WINE REGISTRY Version 2\n#arch=win64\n" +
+                                               std::string(kWowGameKey) +
+                                               "\"GAMEPATH\"=\"C:\\\\G\""},
+        FilterRow{"KeyWrittenTwiceIsOneKey",
+                  Machine(std::string(kWowGameKey) + "\"GAMEPATH\"=\"C:\\\\Old\"\n\"A\"=\"1\"\n\n" +
+                          "[Software\\\\Other] 1\n\"GAMEPATH\"=\"C:\\\\No\"\n\n" + kWowGameKey +
+                          "\"GAMEPATH\"=\"C:\\\\New\"\n")},
+        FilterRow{"TheKeyOnlyInAValue",
+                  Machine("[Software\\\\Notes] 1\n\"Text\"=\"see [Software\\\\Wow6432Node\\\\"
+                          "Max-Design\\\\ANNO1503]\"\n" +
+                          std::string(kGameValue))},
+        FilterRow{
+            "LongerAndShorterNamesAreOtherKeys",
+            Machine("[Software\\\\Wow6432Node\\\\Max-Design\\\\XANNO1503] 1\n" +
+                    std::string(kGameValue) +
+                    "[Software\\\\Wow6432Node\\\\Max-Design\\\\ANNO1503 Demo] 1\n" + kGameValue +
+                    "[Software\\\\Wow6432Node\\\\Max-Design\\\\ANNO] 1\n" + kGameValue)},
+        FilterRow{"AnotherCase", Machine("[software\\\\WOW6432NODE\\\\max-design\\\\anno1503] 1\n" +
+                                         std::string(kGameValue))},
+        FilterRow{"BothViews", Machine("[Software\\\\Max-Design\\\\ANNO1503] 1\n\"A\"=\"64\"\n" +
+                                       std::string(kWowGameKey) + "\"B\"=\"32\"\n")},
+        // Wine writes Wow6432Node only as the parent of other keys.
+        FilterRow{"KeysNamedOnlyAsParents",
+                  Machine("[Software\\\\Wow6432Node\\\\Max-Design\\\\ANNO1503\\\\Sub] 1\n")},
+        FilterRow{"AChildWithoutItsClosingBracketNamesNoParent",
+                  Machine("[Software\\\\Wow6432Node\\\\Max-Design\\\\ANNO1503\\\\Sub 1\n" +
+                          std::string(kGameValue))},
+        FilterRow{"NamesWrittenWithEscapes",
+                  Machine("[Software\\\\Wow6432Node\\\\\\Max-Design\\\\ANNO\\061503] 1\n" +
+                          std::string(kGameValue) + "[Software\\x5cWow6432Node\\\\Other] 1\n" +
+                          "[\\System\\\\CurrentControlSet\\\\Control\\\\Session Manager\\\\"
+                          "Environment] 1\n\"GAMES\"=\"E:\"\n")},
+        FilterRow{"KeysThatAreNotWrittenAsTheyAre",
+                  Machine("[Software\\\\M\\xfcller\\\\A\\]B] 1\n\"V\"=\"1\"\n"
+                          "[Software\\\\M\xC3\xBCller] 1\n\"W\"=\"2\"\n"),
+                  {"Software\\M\xC3\xBCller\\A]B", "SOFTWARE\\M\xC3\x9CLLER"}},
+        // A byte list that goes on over a line takes the next line as its own, even a key's.
+        FilterRow{"AByteListRunsIntoTheKeyLine",
+                  Machine("[Software\\\\Other] 1\n\"v\"=hex:01,\\\n" + std::string(kWowGameKey) +
+                          kGameValue)},
+        FilterRow{"ABackslashOutsideAByteListEndsNothing",
+                  Machine("[Software\\\\Other\n\"v\"=hex:01,\\\n" + std::string(kWowGameKey) +
+                          kGameValue + "[Software\\\\Other] 1\n; comment \\ \n" + kWowGameKey +
+                          "\"A\"=hex:01,\\\n  02\n")},
+        FilterRow{"TheEnvironmentOfA32BitPrefix",
+                  Machine("[System\\\\CurrentControlSet\\\\Control\\\\Session Manager\\\\"
+                          "Environment] 1\n\"ProgramFiles\"=\"P:\\\\Apps\"\n",
+                          "win32")},
+        FilterRow{"AnUnknownArchitecture", Machine(std::string(kWowGameKey) + kGameValue, "arm")},
+        FilterRow{"NotARegistryFile", std::string(kWowGameKey) + kGameValue}),
+    test::RowName());
 
 void WriteText(const std::filesystem::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
