@@ -16,33 +16,24 @@
 #include "support/SpecialFiles.h"
 #include "support/Watchdog.h"
 #include "support/WindowFixture.h"
+#include "support/WineRegFile.h"
 
 namespace corvanta::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kSystemReg =
-    "WINE REGISTRY Version 2\n"
-    ";; All keys relative to \\\\Machine\n"
-    "\n"
-    "#arch=win32\n"
-    "\n"
-    "[Software\\\\Max-Design\\\\ANNO1503] 1700000000\n"
-    "#time=1da0b0c0d0e0f00\n"
-    "\"GAMEPATH\"=\"C:\\\\Game\"\n"
-    "\"LANGUAGE\"=\"Deutsch\"\n"
-    "\"VERSION\"=\"1.0\"\n";
+const std::string kSystemReg = WineRegFile(WineRegFile::Hive::Machine, false)
+                                   .Key("Software\\Max-Design\\ANNO1503")
+                                   .Text("GAMEPATH", "C:\\Game")
+                                   .Text("LANGUAGE", "Deutsch")
+                                   .Text("VERSION", "1.0")
+                                   .Contents();
 
-const std::string kUserReg =
-    "WINE REGISTRY Version 2\n"
-    ";; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n"
-    "\n"
-    "#arch=win32\n"
-    "\n"
-    "[Software\\\\Max-Design\\\\ANNO1503] 1700000000\n"
-    "#time=1da0b0c0d0e0f00\n"
-    "\"AKTPLAYER\"=\"Bert\"\n";
+const std::string kUserReg = WineRegFile(WineRegFile::Hive::User, false)
+                                 .Key("Software\\Max-Design\\ANNO1503")
+                                 .Text("AKTPLAYER", "Bert")
+                                 .Contents();
 
 // The text up to (not including) the first occurrence of `at`, plus `keep` characters of it.
 std::string CutAt(const std::string& text, const std::string& at, std::size_t keep) {

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -23,6 +25,7 @@
 #include "support/RowName.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
+#include "support/WineRegFile.h"
 
 namespace corvanta::platform::posix {
 namespace {
@@ -366,6 +369,65 @@ TEST(WineRegistry, NativeRegistryReadsThePrefixInWINEPREFIX) {
   const auto registry = NativeRegistry();
   EXPECT_EQ(registry->Open(RegRoot::LocalMachine, ""), nullptr);
   EXPECT_EQ(registry->Open(RegRoot::CurrentUser, "Software"), nullptr);
+}
+
+// The lines of a key's section in a registry file's text, without its time stamps.
+std::vector<std::string> Section(const std::string& text, const std::string& keyLine) {
+  std::vector<std::string> lines;
+  std::size_t at = text.find("\n" + keyLine + "\n");
+  if (at == std::string::npos) return lines;
+  at += keyLine.size() + 2;
+  for (std::size_t end; at < text.size() && text[at] != '\n'; at = end + 1) {
+    end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    if (!line.starts_with("#time=")) lines.push_back(line);
+  }
+  return lines;
+}
+
+// The tests' registry writer writes what Wine itself wrote for the same values: its escapes,
+// its byte lists wrapped where Wine wraps them, its header and key lines.
+TEST(WineRegFile, WritesValuesAsWineWroteThem) {
+  std::ifstream in(RealPrefix() + "/system.reg", std::ios::binary);
+  const std::string wine{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<std::uint8_t> bin;
+  for (std::uint8_t b = 1; b <= 0x29; ++b) bin.push_back(b);
+  bin.push_back(0x30);
+  std::vector<std::uint8_t> link;
+  for (const char c : std::string("\\Registry\\Machine\\Software\\Microsoft\\Clients")) {
+    link.insert(link.end(), {static_cast<std::uint8_t>(c), 0});
+  }
+  const std::uint8_t none[] = {0, 0};
+  const std::uint8_t qword[] = {5, 0, 0, 0, 0, 0, 0, 0};
+  test::WineRegFile file(test::WineRegFile::Hive::Machine, true, 1797437529);
+  file.Key("Software\\Wow6432Node\\Max-Design\\ANNO1503")
+      .Text("", "default")
+      .Bytes("BIN", bin)
+      .Text("Ctl", "a\tb")
+      .Text("EMPTY", "")
+      .ExpandableText("EXP", "%windir%\\x")
+      .Text("GAMEPATH", "C:\\Games\\ANNO1503")
+      .Text("LANGUAGE", "Deutsch \"quoted\" \xC3\xA4\xE2\x82\xAC\xF0\x9D\x84\x9E")
+      .TextList("MULTI", {"a", "b"})
+      .Dword("NEG", 0xffffffff)
+      .Bytes("NONE", none, kRegNone)
+      .Text("odd \"name\" \\ here", "C:\\Games\\ANNO1503\\")
+      .Bytes("QW", qword, 11)
+      .Dword("VERSION", 1503);
+  file.Key("Software\\Wow6432Node\\Microsoft\\Clients").Bytes("SymbolicLinkValue", link, 6);
+  const std::string& ours = file.Contents();
+
+  EXPECT_EQ(ours.substr(0, ours.find("\n\n[")), wine.substr(0, wine.find("\n\n[")));
+  for (const std::string key : {"[Software\\\\Wow6432Node\\\\Max-Design\\\\ANNO1503] 1797437529",
+                                "[Software\\\\Wow6432Node\\\\Microsoft\\\\Clients] 1797436275"}) {
+    std::vector<std::string> want = Section(wine, key);
+    want.erase(std::remove(want.begin(), want.end(), "#link"),
+               want.end());  // an option we do not write
+    ASSERT_FALSE(want.empty()) << key;
+    std::string ourKey = key.substr(0, key.find("] ") + 2) + "1797437529";
+    EXPECT_EQ(Section(ours, ourKey), want) << key;
+  }
 }
 
 // A key nested so deep that storing each parent's whole path would take time and memory that
