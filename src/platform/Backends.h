@@ -1,5 +1,7 @@
 // The backends of the machine the program runs on, for the frontends to hand to the logic.
-// On Linux the settings store and the folder dialog come from the Qt frontend instead.
+// The registry, the settings store and the folder dialog are the system's own on Windows
+// (platform/win32/Win32Backends.h); on Linux the program makes them for the Wine prefix it
+// decided on (posix::WineRegistry::FromPrefix, and the Qt frontend's store and dialog).
 #pragma once
 
 #include <memory>
@@ -9,17 +11,14 @@
 
 namespace corvanta::platform {
 
-// Windows: the system registry (HKLM in the 32-bit view the game uses). Linux: the registry
-// files of the Wine prefix in use (posix::WinePrefix()), read once when this is called.
-std::unique_ptr<IRegistry> NativeRegistry();
-
 // The environment that expandable registry texts are expanded with. Windows: this process's,
 // as the 32-bit game sees it (ExpandEnvironmentStringsW). Linux: the variables that `registry`
 // (the Wine prefix's) holds; it must outlive the result.
 std::unique_ptr<IEnvironmentExpander> NativeEnvironment(IRegistry& registry);
 
 // Windows: ShellExecuteEx. Linux: xdg-open for documents and addresses, posix_spawnp for
-// programs; no text is ever run through a command interpreter.
+// programs, drive paths naming nothing (the program makes a posix::PosixShell for its Wine
+// prefix); no text is ever run through a command interpreter.
 std::unique_ptr<IShell> NativeShell();
 
 }  // namespace corvanta::platform

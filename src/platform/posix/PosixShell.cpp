@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "platform/Backends.h"
 #include "platform/posix/WinePaths.h"
@@ -205,12 +206,14 @@ bool IsAddress(std::string_view text) {
   return true;
 }
 
+PosixShell::PosixShell(std::string prefix) : Prefix_(std::move(prefix)) {}
+
 ShellResult PosixShell::Execute(const ShellRequest& request) {
   ReapOrphans();
   ShellResult result;
   std::string folder;
   if (!request.Directory.empty()) {
-    folder = WindowsToNativePath(request.Directory);
+    folder = WindowsToNativePath(request.Directory, Prefix_);
     struct stat st {};
     if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
       result.InstApp = kPathNotFound;
@@ -228,7 +231,7 @@ ShellResult PosixShell::Execute(const ShellRequest& request) {
                             !(target.size() >= 2 && target[1] == ':');
       const std::string windowsPath =
           relative && !request.Directory.empty() ? request.Directory + "\\" + target : target;
-      target = WindowsToNativePath(windowsPath);
+      target = WindowsToNativePath(windowsPath, Prefix_);
       struct stat st {};
       if (request.File.empty() || stat(target.c_str(), &st) != 0) {
         result.InstApp = kFileNotFound;
@@ -237,7 +240,8 @@ ShellResult PosixShell::Execute(const ShellRequest& request) {
     }
     args = {"xdg-open", target};
   } else {
-    args.push_back(IsWindowsPath(request.File) ? WindowsToNativePath(request.File) : request.File);
+    args.push_back(IsWindowsPath(request.File) ? WindowsToNativePath(request.File, Prefix_)
+                                               : request.File);
     for (auto& arg : SplitParameters(*request.Parameters)) args.push_back(std::move(arg));
     if (args[0].empty()) {
       result.InstApp = kFileNotFound;

@@ -29,8 +29,15 @@ inline constexpr int kOpenerVerdictMilliseconds = 1000;
 // that is not a folder gives 3 (path not found). The show code has no meaning here.
 class PosixShell final : public IShell {
  public:
+  // Drive paths in a request lead through the Wine prefix in the folder `prefix`; without one
+  // (NativeShell()) they name nothing.
+  explicit PosixShell(std::string prefix = {});
+
   ShellResult Execute(const ShellRequest& request) override;
   std::string Environment(const std::string& name) override;
+
+ private:
+  std::string Prefix_;
 };
 
 }  // namespace corvanta::platform::posix

@@ -3,11 +3,9 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/Backends.h"
 #include "platform/Text.h"
 #include "platform/posix/CaseFold.h"
 #include "platform/posix/RegularFile.h"
-#include "platform/posix/WinePaths.h"
 
 namespace corvanta::platform::posix {
 namespace {
@@ -539,11 +537,3 @@ std::unique_ptr<IRegistryKey> WineRegistry::Open(RegRoot root, const std::string
 }
 
 }  // namespace corvanta::platform::posix
-
-namespace corvanta::platform {
-
-std::unique_ptr<IRegistry> NativeRegistry() {
-  return posix::WineRegistry::FromPrefix(posix::WinePrefix());
-}
-
-}  // namespace corvanta::platform

@@ -1,14 +1,15 @@
 // Start-up over a Wine prefix whose files are damaged — registry files cut off at different
 // places or holding junk — or replaced by whatever a prefix or a settings folder can hold: a
 // folder, a pipe, a device, a file without end, a key nested 80,000 levels deep. Read the way
-// the program reads them, through the native registry of $WINEPREFIX and the Qt settings store.
+// the program reads them, through the registry and the file system it makes for the prefix, and
+// the Qt settings store.
 #include <chrono>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "platform/Backends.h"
+#include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/WineRegistry.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "support/RowName.h"
@@ -126,8 +127,19 @@ class GamePrefix : public WindowTest {
     ExpectShows("A", 100, 200);
   }
 
+  // A window loaded as the program loads it on the prefix: its registry read now, its drive
+  // paths mapped through it.
+  window::LoadOutcome LoadPrefix(platform::ISettingsStore& settings) {
+    Registry_ = platform::posix::WineRegistry::FromPrefix(Dir.Native("prefix").string());
+    Form = std::make_unique<window::frmCorvanta>(
+        View,
+        window::Services{PrefixFiles_, *Registry_, settings, Picker, Shell, Separator, MakerURL});
+    return Form->Form_Load();
+  }
+
  private:
-  ScopedEnv Prefix_{"WINEPREFIX", Dir.Native("prefix").string()};
+  platform::posix::PosixFileSystem PrefixFiles_{Dir.Native("prefix").string()};
+  std::unique_ptr<platform::IRegistry> Registry_;
 };
 
 class DamagedRegistry : public GamePrefix, public ::testing::WithParamInterface<RegistryCase> {};
@@ -140,8 +152,7 @@ TEST_P(DamagedRegistry, StartsWithWhatCanBeReadAndWritesNoRegistryFile) {
   const std::string designVersion = Text(ControlId::lblANNOVers);
   const Snapshot before = TakeSnapshot();
 
-  const auto registry = platform::NativeRegistry();
-  ASSERT_EQ(Load(*registry), window::LoadOutcome::Show);
+  ASSERT_EQ(LoadPrefix(Settings), window::LoadOutcome::Show);
 
   EXPECT_EQ(Picker.Requests.size(), c.PickerAsked ? 1u : 0u);
   EXPECT_EQ(Text(ControlId::lblANNOPath), "C:\\Game\\");
@@ -292,11 +303,8 @@ TEST_P(SpecialFiles, StartUpGoesOnAsWithoutThemAndLeavesThemAsTheyAre) {
   const auto prefixBefore = Standings(Dir.Native("prefix"));
   auto configBefore = Standings(Dir.Native("config"));
 
-  const auto registry = platform::posix::WineRegistry::FromPrefix(Dir.Native("prefix").string());
   platform::qt::QtSettingsStore settings;
-  Form = std::make_unique<window::frmCorvanta>(
-      View, window::Services{Files, *registry, settings, Picker, Shell, Separator, MakerURL});
-  ASSERT_EQ(Form->Form_Load(), window::LoadOutcome::Show);
+  ASSERT_EQ(LoadPrefix(settings), window::LoadOutcome::Show);
 
   EXPECT_EQ(Picker.Requests.size(), c.PickerAsked ? 1u : 0u);
   EXPECT_EQ(Text(ControlId::lblANNOPath), "C:\\Game\\");

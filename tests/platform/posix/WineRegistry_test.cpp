@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/Backends.h"
 #include "platform/Text.h"
 #include "platform/posix/CaseFold.h"
 #include "platform/posix/RegularFile.h"
@@ -23,7 +22,6 @@
 #include "setup/modRegSubs.h"
 #include "support/MemoryServices.h"
 #include "support/RowName.h"
-#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/WineRegFile.h"
 
@@ -358,15 +356,9 @@ TEST(WineRegistry, ReadsAPrefixThatWineWrote) {
   EXPECT_EQ(result, "Spieler 1");
 }
 
-TEST(WineRegistry, NativeRegistryReadsThePrefixInWINEPREFIX) {
-  {
-    test::ScopedEnv prefix("WINEPREFIX", RealPrefix());
-    const auto registry = NativeRegistry();
-    EXPECT_NE(registry->Open(RegRoot::LocalMachine, "Software\\Max-Design\\ANNO1503"), nullptr);
-  }
+TEST(WineRegistry, APrefixWithoutRegistryFilesHasNoKeys) {
   test::TempDir empty;
-  test::ScopedEnv prefix("WINEPREFIX", empty.Native().string());
-  const auto registry = NativeRegistry();
+  const auto registry = WineRegistry::FromPrefix(empty.Native().string());
   EXPECT_EQ(registry->Open(RegRoot::LocalMachine, ""), nullptr);
   EXPECT_EQ(registry->Open(RegRoot::CurrentUser, "Software"), nullptr);
 }
