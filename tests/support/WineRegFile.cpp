@@ -60,7 +60,11 @@ WineRegFile::WineRegFile(Hive hive, bool win64, std::int64_t time) : Time_(time)
 }
 
 WineRegFile& WineRegFile::Key(std::string_view path) {
-  Text_ += "\n[" + Escaped(platform::Utf8ToUtf16(path), "[]") + "] " + std::to_string(Time_) + "\n";
+  Text_ += "\n[";
+  Text_ += Escaped(platform::Utf8ToUtf16(path), "[]");
+  Text_ += "] ";
+  Text_ += std::to_string(Time_);
+  Text_ += '\n';
   // The same moment as a FILETIME: 100 ns steps since 1601.
   const auto ticks = (static_cast<unsigned long long>(Time_) + 11644473600ull) * 10000000ull;
   char buffer[32];
@@ -70,10 +74,16 @@ WineRegFile& WineRegFile::Key(std::string_view path) {
 }
 
 std::size_t WineRegFile::Name(std::string_view name) {
-  const std::string written =
-      name.empty() ? "@=" : "\"" + Escaped(platform::Utf8ToUtf16(name), "\"") + "\"=";
-  Text_ += written;
-  return written.size();
+  const std::size_t before = Text_.size();
+  if (name.empty()) {
+    Text_ += '@';
+  } else {
+    Text_ += '"';
+    Text_ += Escaped(platform::Utf8ToUtf16(name), "\"");
+    Text_ += '"';
+  }
+  Text_ += '=';
+  return Text_.size() - before;
 }
 
 void WineRegFile::TextOfType(std::string_view name, std::uint32_t type, std::u16string units) {
@@ -83,7 +93,9 @@ void WineRegFile::TextOfType(std::string_view name, std::uint32_t type, std::u16
     std::snprintf(buffer, sizeof buffer, "str(%x):", unsigned{type});
     Text_ += buffer;
   }
-  Text_ += "\"" + Escaped(units, "\"") + "\"\n";
+  Text_ += '"';
+  Text_ += Escaped(units, "\"");
+  Text_ += "\"\n";
 }
 
 WineRegFile& WineRegFile::Text(std::string_view name, std::string_view text) {
