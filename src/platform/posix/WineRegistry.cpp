@@ -1,5 +1,7 @@
 #include "platform/posix/WineRegistry.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <optional>
 
@@ -143,34 +145,41 @@ class LineReader {
     return true;
   }
 
-  // Moves on to the next line that starts with "[" (after blanks), or to the end, without
-  // reading the lines between. Refused (false, nothing moved) when the line before that one
-  // ends in a backslash: a byte list there could go on into it, and only reading line by line
-  // tells whether it does.
-  bool SkipToNextKeyLine() {
-    const std::size_t next = NextKeyLine();
-    if (next == std::string_view::npos) {
-      Pos_ = Text_.size();
-      return true;
+  // Moves on over the sections of keys that `passesOver` (given the text behind a key line's
+  // "[", which may run on past its line) leaves out, without reading their lines: to the next
+  // key line that is to be read, or to the end. Stops short (false) where the line before a key
+  // line ends in a backslash: a byte list there could go on into the key line, and only reading
+  // line by line tells whether it does; the lines from where it stopped are then to be read.
+  template <typename PassesOver>
+  bool SkipKeys(const PassesOver& passesOver) {
+    for (std::size_t from = Pos_;;) {
+      std::size_t open = 0;
+      const std::size_t next = NextKeyLine(from, open);
+      if (next == std::string_view::npos) {
+        Pos_ = Text_.size();
+        return true;
+      }
+      std::size_t end = next - 1;  // the previous line's "\n"
+      while (end > 0 && IsBlank(Text_[end - 1])) --end;
+      if (end > 0 && Text_[end - 1] == '\\') return false;
+      Pos_ = next;
+      if (!passesOver(Text_.substr(open + 1))) return true;
+      from = open + 1;
     }
-    std::size_t end = next - 1;  // the previous line's "\n"
-    while (end > 0 && IsBlank(Text_[end - 1])) --end;
-    if (end > 0 && Text_[end - 1] == '\\') return false;
-    Pos_ = next;
-    return true;
   }
 
  private:
-  // Where the next key line starts, found with a memory search for its bracket; npos when
-  // there is none. Pos_ is at the start of a line.
-  std::size_t NextKeyLine() const {
-    for (std::size_t from = Pos_; from < Text_.size();) {
+  // Where the next key line at or after `from` starts, found with a memory search for its
+  // bracket (at `open`); npos when there is none. `from` is at the start of a line or just
+  // behind a bracket.
+  std::size_t NextKeyLine(std::size_t from, std::size_t& open) const {
+    while (from < Text_.size()) {
       const void* bracket = std::memchr(Text_.data() + from, '[', Text_.size() - from);
       if (bracket == nullptr) break;
-      const auto open = static_cast<std::size_t>(static_cast<const char*>(bracket) - Text_.data());
+      open = static_cast<std::size_t>(static_cast<const char*>(bracket) - Text_.data());
       std::size_t start = open;
-      while (start > Pos_ && IsBlank(Text_[start - 1])) --start;
-      if (start == Pos_ || Text_[start - 1] == '\n') return start;
+      while (start > from && IsBlank(Text_[start - 1])) --start;
+      if (start == 0 || Text_[start - 1] == '\n') return start;
       from = open + 1;  // a bracket inside a line
     }
     return std::string_view::npos;
@@ -312,6 +321,28 @@ const WineRegistryValues* WineRegistryFile::Find(const std::string& foldedPath) 
 
 namespace {
 
+// Eight bytes with their ASCII capitals made small; the first byte in the lowest bits.
+std::uint64_t LowerAscii8(std::uint64_t bytes) {
+  static_assert(std::endian::native == std::endian::little);
+  constexpr std::uint64_t kEach = 0x0101010101010101;
+  const std::uint64_t low = bytes & (0x7f * kEach);
+  // The top bit of each byte of these sums says whether it is at least "A", above "Z": the
+  // sums stay below 0x100, so no byte carries into the next.
+  const std::uint64_t fromA = low + (0x80 - 'A') * kEach;
+  const std::uint64_t beyondZ = low + (0x80 - 'Z' - 1) * kEach;
+  const std::uint64_t capitals = fromA & ~beyondZ & ~bytes & (0x80 * kEach);
+  return bytes | (capitals >> 2);
+}
+
+// The top bit of each of eight bytes that is a backslash; no other bit.
+std::uint64_t Backslashes8(std::uint64_t bytes) {
+  constexpr std::uint64_t kEach = 0x0101010101010101;
+  const std::uint64_t zeroWhereBackslash = bytes ^ ('\\' * kEach);
+  // Adding 0x7f to the low seven bits sets the top bit of every byte but a zero one.
+  const std::uint64_t low = zeroWhereBackslash & (0x7f * kEach);
+  return ~((low + 0x7f * kEach) | zeroWhereBackslash) & (0x80 * kEach);
+}
+
 // How a key path written in a registry file (the line behind its "[") stands to a wanted key,
 // told from the bytes where that is certain.
 enum class Relation { None, Same, Below, Unsure };
@@ -323,6 +354,17 @@ enum class Relation { None, Same, Below, Unsure };
 // other character folds to an ASCII one.
 Relation Relate(std::string_view line, std::string_view written) {
   std::size_t i = 0;
+  // Eight bytes at a time: most key lines part from a wanted path within its first sixteen.
+  for (; i + 8 <= written.size() && i + 8 <= line.size(); i += 8) {
+    std::uint64_t bytes = 0;
+    std::uint64_t wanted = 0;
+    std::memcpy(&bytes, line.data() + i, 8);
+    std::memcpy(&wanted, written.data() + i, 8);
+    if (const std::uint64_t differ = LowerAscii8(bytes) ^ wanted; differ != 0) {
+      i += static_cast<std::size_t>(std::countr_zero(differ)) / 8;
+      break;
+    }
+  }
   for (; i < written.size(); ++i) {
     if (i == line.size()) return Relation::None;  // no closing bracket: no key at all
     const char c = line[i];
@@ -354,10 +396,53 @@ class KeyFilter {
  public:
   explicit KeyFilter(const std::vector<std::string>& keys) {
     for (const std::string& key : keys) {
-      std::string folded = FoldCase(key);
-      auto written = WrittenForm(folded);
-      Wanted_.push_back({std::move(folded), std::move(written), false});
+      Wanted wanted;
+      wanted.Folded = FoldCase(key);
+      wanted.Written = WrittenForm(wanted.Folded);
+      Head head;
+      if (wanted.Written) {
+        head.Written = true;
+        const std::size_t length = std::min(wanted.Written->size(), sizeof head.Bytes);
+        std::memcpy(head.Bytes, wanted.Written->data(), length);
+        std::memset(reinterpret_cast<char*>(head.Mask), 0xff, length);
+        for (int half = 0; half < 2; ++half) {
+          head.Backslashes[half] = Backslashes8(head.Bytes[half]) & head.Mask[half];
+        }
+      }
+      Wanted_.push_back(std::move(wanted));
+      Heads_.push_back(head);
     }
+  }
+
+  // Whether nothing is wanted of the key whose line's text behind the "[" begins `rest`, which
+  // may run on past the line: it is certainly none of the wanted keys, nor names one as a
+  // parent that is not named yet. False where only reading its line in full tells.
+  bool PassesOver(std::string_view rest) const {
+    // The line's first sixteen bytes, small, against each wanted path's at once: nearly every
+    // line parts from all of them there, at a byte that is no backslash on either side, which
+    // settles it as Relate would.
+    std::uint64_t head[2] = {0, 0};
+    if (rest.size() >= sizeof head) std::memcpy(head, rest.data(), sizeof head);
+    const std::uint64_t bytes[2] = {LowerAscii8(head[0]), LowerAscii8(head[1])};
+    const std::uint64_t backslashes[2] = {Backslashes8(head[0]), Backslashes8(head[1])};
+    for (std::size_t i = 0; i < Heads_.size(); ++i) {
+      const Head& wanted = Heads_[i];
+      if (rest.size() >= sizeof head && wanted.Written) {
+        const std::uint64_t first = (bytes[0] ^ wanted.Bytes[0]) & wanted.Mask[0];
+        const std::uint64_t second = (bytes[1] ^ wanted.Bytes[1]) & wanted.Mask[1];
+        const int half = first != 0 ? 0 : 1;
+        const std::uint64_t differ = first != 0 ? first : second;
+        // The bits of the first byte that differs: a multiple of its lowest bit.
+        const std::uint64_t at = (differ & (~differ + 1)) * 0xff;
+        if (differ != 0 && ((backslashes[half] | wanted.Backslashes[half]) & at) == 0) continue;
+      }
+      if (!Wanted_[i].Written) return false;
+      const Relation relation = Relate(rest, *Wanted_[i].Written);
+      if (relation != Relation::None && !(relation == Relation::Below && Wanted_[i].Named)) {
+        return false;
+      }
+    }
+    return true;
   }
 
   // The values to fill for the key line whose text behind the "[" is `line`: a wanted key's
@@ -389,7 +474,16 @@ class KeyFilter {
   struct Wanted {
     std::string Folded;
     std::optional<std::string> Written;  // none: the line's name must be read to compare
-    bool Named;                          // the file names it, as a key or as a parent
+    bool Named = false;                  // the file names it, as a key or as a parent
+  };
+
+  // The first sixteen bytes of a wanted path's Written form, which of them it has, and which
+  // are backslashes; none for a path without one, which no line passes over.
+  struct Head {
+    std::uint64_t Bytes[2] = {0, 0};
+    std::uint64_t Mask[2] = {0, 0};
+    std::uint64_t Backslashes[2] = {0, 0};  // as Backslashes8 gives them
+    bool Written = false;
   };
 
   // The same by the name read in full, escapes and all.
@@ -413,6 +507,7 @@ class KeyFilter {
   }
 
   std::vector<Wanted> Wanted_;
+  std::vector<Head> Heads_;          // one per wanted key, kept apart for a quick pass
   std::vector<Relation> Relations_;  // of the line at hand, one per wanted key
 };
 
@@ -438,7 +533,8 @@ WineRegistryFile Parse(std::string_view text, KeyFilter* filter) {
           break;
         }
         key = filter->Select(line.substr(1), file);
-        if (key == nullptr && !lines.SkipToNextKeyLine()) {
+        if (key == nullptr &&
+            !lines.SkipKeys([filter](std::string_view rest) { return filter->PassesOver(rest); })) {
           // Its lines are read after all, for where its values end; the values go nowhere.
           passedOver.clear();
           key = ParseEscaped(line.substr(1), ']') ? &passedOver : nullptr;
