@@ -202,26 +202,13 @@ std::string WithDeepKey(const std::string& file) {
 
 // A broken system.reg is a registry without the game's key: the stored folder, else the picker.
 // A broken user.reg has no current player. A settings file that is none reads as empty and is
-// left as it is: the savegame root is derived and used, and not stored.
+// left as it is: the savegame root is derived and used, and not stored. What else may stand in
+// a file's place, and how the reader takes it, is in the table of the regular-file reader; a
+// pipe stands for all of it here, and the registry's size limit has a case of its own.
 const SpecialCase kSpecialCases[] = {
-    {.Name = "SystemRegFolder",
-     .Place = Where::SystemReg,
-     .What = Standing::Folder,
-     .PickerAsked = true,
-     .VersionShown = false},
     {.Name = "SystemRegPipe",
      .Place = Where::SystemReg,
      .What = Standing::Pipe,
-     .PickerAsked = true,
-     .VersionShown = false},
-    {.Name = "SystemRegUnreadable",
-     .Place = Where::SystemReg,
-     .What = Standing::Unreadable,
-     .PickerAsked = true,
-     .VersionShown = false},
-    {.Name = "SystemRegEndless",
-     .Place = Where::SystemReg,
-     .What = Standing::Endless,
      .PickerAsked = true,
      .VersionShown = false},
     {.Name = "SystemRegOversized",
@@ -235,30 +222,14 @@ const SpecialCase kSpecialCases[] = {
      .FolderStored = true,
      .VersionShown = false},
     {.Name = "SystemRegDeepKey", .Place = Where::SystemReg, .What = Standing::Content},
-    {.Name = "UserRegFolder",
-     .Place = Where::UserReg,
-     .What = Standing::Folder,
-     .CurrentPlayer = false},
     {.Name = "UserRegPipe",
      .Place = Where::UserReg,
      .What = Standing::Pipe,
-     .CurrentPlayer = false},
-    {.Name = "UserRegUnreadable",
-     .Place = Where::UserReg,
-     .What = Standing::Unreadable,
-     .CurrentPlayer = false},
-    {.Name = "UserRegEndless",
-     .Place = Where::UserReg,
-     .What = Standing::Endless,
      .CurrentPlayer = false},
     {.Name = "UserRegDeepKey", .Place = Where::UserReg, .What = Standing::Content},
     {.Name = "SettingsFilePipe",
      .Place = Where::SettingsFile,
      .What = Standing::Pipe,
-     .RootStored = false},
-    {.Name = "SettingsFileFolder",
-     .Place = Where::SettingsFile,
-     .What = Standing::Folder,
      .RootStored = false},
 };
 

@@ -17,7 +17,6 @@
 
 #include "platform/Text.h"
 #include "platform/posix/CaseFold.h"
-#include "platform/posix/RegularFile.h"
 #include "platform/posix/WineEnvironment.h"
 #include "setup/modRegSubs.h"
 #include "support/MemoryServices.h"
@@ -568,26 +567,6 @@ INSTANTIATE_TEST_SUITE_P(
         FilterRow{"AnUnknownArchitecture", Machine(std::string(kWowGameKey) + kGameValue, "arm")},
         FilterRow{"NotARegistryFile", std::string(kWowGameKey) + kGameValue}),
     test::RowName());
-
-void WriteText(const std::filesystem::path& file, const std::string& text) {
-  std::ofstream(file, std::ios::binary) << text;
-}
-
-// What else can stand in a registry file's place is in the start-up table of the fault tests.
-TEST(RegularFile, ReadsUpToTheLimitAndNoFurther) {
-  const test::TempDir dir;
-  WriteText(dir.Native("four"), "abcd");
-  EXPECT_EQ(ReadRegularFile(dir.Native("four").string(), 5), "abcd");
-  EXPECT_EQ(ReadRegularFile(dir.Native("four").string(), 4), "abcd");
-  EXPECT_EQ(ReadRegularFile(dir.Native("four").string(), 3), std::nullopt);
-  WriteText(dir.Native("empty"), "");
-  EXPECT_EQ(ReadRegularFile(dir.Native("empty").string(), 0), "");
-  // The size a file reports is not taken for its length: /proc says 0 and holds more.
-  const auto status = ReadRegularFile("/proc/self/status", 1 << 20);
-  ASSERT_TRUE(status.has_value());
-  EXPECT_NE(status->find("Name:"), std::string::npos);
-  EXPECT_EQ(ReadRegularFile("/proc/self/status", 4), std::nullopt);
-}
 
 }  // namespace
 }  // namespace corvanta::platform::posix
