@@ -24,8 +24,9 @@ std::int64_t ModifiedSeconds(const std::string& path) {
   return stat(path.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_mtim.tv_sec) : 0;
 }
 
-// The environment of a prefix, for a game folder stored as an expandable text: the few that
-// are read user.reg for the variables of the user; all the others never do.
+// A prefix's environment, for a game folder kept as an expandable text. user.reg, which holds
+// the user's variables, is read only when a text is expanded: few prefixes keep the folder so,
+// and the search reads nothing else of that file.
 class PrefixEnvironment final : public platform::IEnvironmentExpander {
  public:
   PrefixEnvironment(const std::string& prefix, const WineRegistryFile& machine)
