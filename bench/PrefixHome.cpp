@@ -4,36 +4,37 @@
 #include <fstream>
 #include <system_error>
 
+#include "support/WineRegFile.h"
+
 namespace corvanta::bench {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kLayoutVersion = "corvanta prefix home 1";
+constexpr const char* kLayoutVersion = "corvanta prefix home 2";
 // A fresh 64-bit prefix's system.reg holds about 9300 keys in 1.7 MB.
 constexpr int kFillerKeys = 9300;
 
 // Keys in Wine's form, sorted as Wine writes them; the game's key, where present, comes
 // after Software\Microsoft and before Software\Wow6432Node\Microsoft, as in a real file.
 std::string SystemReg(bool withGame) {
-  std::string text =
-      "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=win64\n\n";
-  char key[512];
+  test::WineRegFile file(test::WineRegFile::Hive::Machine);
+  char key[128];
   for (int i = 0; i < kFillerKeys; ++i) {
-    std::snprintf(key, sizeof key,
-                  "[Software\\\\Classes\\\\CLSID\\\\{%08X-0000-0000-C000-%012d}] 1700000000\n"
-                  "#time=1da0b0c0d0e0f00\n@=\"Filler object %d\"\n\"ThreadingModel\"=\"Both\"\n"
-                  "\"InprocServer32\"=str(2):\"%%SystemRoot%%\\\\system32\\\\f%d.dll\"\n\n",
-                  i, i, i, i);
-    text += key;
+    std::snprintf(key, sizeof key, "Software\\Classes\\CLSID\\{%08X-0000-0000-C000-%012d}", i, i);
+    const std::string number = std::to_string(i);
+    file.Key(key)
+        .Text("", "Filler object " + number)
+        .Text("ThreadingModel", "Both")
+        .ExpandableText("InprocServer32", "%SystemRoot%\\system32\\f" + number + ".dll");
     if (withGame && i == kFillerKeys * 9 / 10) {
-      text +=
-          "[Software\\\\Wow6432Node\\\\Max-Design\\\\ANNO1503] 1700000000\n"
-          "#time=1da0b0c0d0e0f00\n\"GAMEPATH\"=\"C:\\\\Games\\\\ANNO 1503\"\n"
-          "\"LANGUAGE\"=\"Deutsch\"\n\"VERSION\"=\"1.04\"\n\n";
+      file.Key("Software\\Wow6432Node\\Max-Design\\ANNO1503")
+          .Text("GAMEPATH", "C:\\Games\\ANNO 1503")
+          .Text("LANGUAGE", "Deutsch")
+          .Text("VERSION", "1.04");
     }
   }
-  return text;
+  return file.Contents();
 }
 
 bool WriteText(const fs::path& path, const std::string& text) {
@@ -89,9 +90,10 @@ bool PreparePrefixHome(const fs::path& root, PrefixHome& home, std::string& erro
   fs::remove_all(folder, ec);
   const std::string plain = SystemReg(false);
   const std::string game = SystemReg(true);
-  const std::string user =
-      "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n\n"
-      "#arch=win64\n\n[Software\\\\Wine] 1700000000\n\"Version\"=\"win10\"\n";
+  const std::string user = test::WineRegFile(test::WineRegFile::Hive::User)
+                               .Key("Software\\Wine")
+                               .Text("Version", "win10")
+                               .Contents();
   for (std::size_t i = 0; i < home.Prefixes.size(); ++i) {
     const fs::path& prefix = home.Prefixes[i];
     // The game in one Steam prefix and one Bottles bottle, late in the order of the search.

@@ -30,13 +30,14 @@
 #include "journal/Noted.h"
 #include "platform/FileSystem.h"
 #include "platform/JournalFile.h"
-#include "platform/posix/WinePrefixes.h"
+#include "savegame/LimitsRecord.h"
 #include "savegame/LimitsStream.h"
 #include "savegame/modCorvanta.h"
 #include "support/FaultyFileSystem.h"
 #include "support/MemoryServices.h"
 #include "support/MemoryWindow.h"
 #include "window/frmCorvanta.h"
+#include "wineprefix/GameInPrefix.h"
 
 extern char** environ;
 
@@ -416,9 +417,9 @@ void BM_SaveUnchanged(benchmark::State& state) {
 corvanta::bench::PrefixHome gHome;
 
 void BM_FindPrefixes(benchmark::State& state) {
-  const corvanta::platform::posix::GameKey game{corvanta::window::kGameKey, "GAMEPATH"};
+  const corvanta::wineprefix::GameKey game{corvanta::window::kGameKey, "GAMEPATH"};
   for (auto _ : state) {
-    const auto found = corvanta::platform::posix::PrefixesWithGame(gHome.Home, game);
+    const auto found = corvanta::wineprefix::PrefixesWithGame(gHome.Home, game);
     if (found.size() != corvanta::bench::kHomePrefixesWithGame) {
       state.SkipWithError("the search did not find the prefixes that hold the game");
       break;

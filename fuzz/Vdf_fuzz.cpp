@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "platform/posix/Vdf.h"
+#include "wineprefix/Vdf.h"
 
-using corvanta::platform::posix::SteamLibraryFolders;
+using corvanta::wineprefix::SteamLibraryFolders;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = corvanta::fuzz::Text(data, size);

@@ -3,12 +3,14 @@
 // the file's length (a parent is never stored as a path of its own, however deep the nesting);
 // names are stored folded and found again by the key lookup and the value query; a query
 // reports the stored type and a length that fits the data; a file cut anywhere holds no key the
-// whole file lacks (but the hive itself, when the cut leaves a bare header); and the program's
-// value reader survives every value in both requested types, and takes only a text for a folder.
+// whole file lacks (but the hive itself, when the cut leaves a bare header); a parse that keeps
+// only some keys reads those as the whole parse does; and the program's value reader survives
+// every value in both requested types, and takes only a text for a folder.
 // The same for deep keys and long lines built from a piece of the input.
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "FuzzCheck.h"
 #include "platform/Registry.h"
@@ -89,6 +91,39 @@ WineRegistryFile CheckFile(std::string_view text) {
   return file;
 }
 
+// A parse that keeps only some keys answers for each of them as the whole parse does: every
+// third key of the file, in upper case when it has ASCII letters, the parent of each, and keys
+// the file may lack.
+void CheckKeyFilter(std::string_view text, const WineRegistryFile& file) {
+  std::vector<std::string> wanted = {"software\\wow6432node", "no\\such\\key"};
+  std::size_t index = 0;
+  for (const auto& [path, values] : file.Keys) {
+    if (index++ % 3 != 0) continue;
+    std::string upper = path;
+    for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    wanted.push_back(upper);
+    const std::size_t slash = path.rfind('\\');
+    if (slash != std::string::npos) wanted.push_back(path.substr(0, slash));
+    if (wanted.size() >= 16) break;
+  }
+  const WineRegistryFile kept = ParseWineRegistry(text, wanted);
+  FUZZ_CHECK(kept.Win64 == file.Win64);
+  FUZZ_CHECK(kept.Keys.size() <= wanted.size() + 1);
+  for (const std::string& key : wanted) {
+    const std::string folded = FoldCase(key);
+    const auto* want = file.Find(folded);
+    const auto* got = kept.Find(folded);
+    FUZZ_CHECK((want == nullptr) == (got == nullptr));
+    if (want == nullptr) continue;
+    FUZZ_CHECK(got->size() == want->size());
+    for (const auto& [name, value] : *want) {
+      const auto it = got->find(name);
+      FUZZ_CHECK(it != got->end() && it->second.Type == value.Type &&
+                 it->second.Data == value.Data);
+    }
+  }
+}
+
 std::string Repeated(std::string_view fragment, std::size_t times) {
   std::string out;
   out.reserve(fragment.size() * times);
@@ -101,6 +136,7 @@ std::string Repeated(std::string_view fragment, std::size_t times) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = corvanta::fuzz::Text(data, size);
   const WineRegistryFile file = CheckFile(text);
+  CheckKeyFilter(text, file);
 
   if (size > 0) {
     const std::size_t cut = size * data[0] / 256;
@@ -119,11 +155,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view rest = text.substr(std::min(size, 1 + piece.size()));
     const std::string many = Repeated(piece, 128 + std::size_t{data[1]} / 2 * 4);
     const std::string header = std::string(kHeader) + "\n";
-    if (data[1] % 2 == 0) {
-      CheckFile(header + "[" + many + "]\n" + std::string(rest));
-    } else {
-      CheckFile(header + "[k]\n\"v\"=\"" + many + "\"\n" + std::string(rest));
-    }
+    const std::string shaped = data[1] % 2 == 0
+                                   ? header + "[" + many + "]\n" + std::string(rest)
+                                   : header + "[k]\n\"v\"=\"" + many + "\"\n" + std::string(rest);
+    CheckKeyFilter(shaped, CheckFile(shaped));
   }
   return 0;
 }

@@ -1,6 +1,5 @@
 // The Linux program: the one window in Qt Widgets, over the game's Wine prefix.
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <cstdio>
 #include <cstdlib>
@@ -12,64 +11,66 @@
 #include "gui/qt/PrefixChooser.h"
 #include "gui/qt/QtWindow.h"
 #include "platform/Backends.h"
-#include "platform/FileSystem.h"
 #include "platform/Locale.h"
-#include "platform/posix/PrefixChoice.h"
-#include "platform/posix/WinePaths.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "platform/posix/WineRegistry.h"
 #include "platform/qt/QtFolderPicker.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "platform/qt/QtShell.h"
 #include "window/frmCorvanta.h"
+#include "wineprefix/PrefixChoice.h"
 
 int main(int argc, char* argv[]) {
   using namespace corvanta;
   namespace posix = platform::posix;
 
-  const posix::StartOptions options =
-      posix::ReadStartOptions(std::vector<std::string>(argv + 1, argv + argc));
+  const wineprefix::StartOptions options =
+      wineprefix::ReadStartOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!options.Error.empty()) {
-    std::fprintf(stderr, "corvanta: %s\n\n%s", options.Error.c_str(), posix::kUsage);
+    std::fprintf(stderr, "corvanta: %s\n\n%s", options.Error.c_str(), wineprefix::kUsage);
     return 2;
   }
 
-  // The prefix is settled before anything reads the registry or maps a path; --help needs no
-  // display, so this comes before the application object.
+  // The prefix is settled once, before anything reads the registry or maps a path, and handed
+  // to every backend that does; --help needs no display, so this comes before the
+  // application object.
   platform::qt::QtSettingsStore settings;
-  const posix::PrefixContext context{settings,
-                                     window::kSettingsApp,
-                                     window::kSettingsSection,
-                                     QDir::homePath().toStdString(),
-                                     {window::kGameKey, "GAMEPATH"}};
+  const wineprefix::PrefixContext context{settings,
+                                          window::kSettingsApp,
+                                          window::kSettingsSection,
+                                          wineprefix::HomeFolder(),
+                                          {window::kGameKey, "GAMEPATH"}};
   const char* winePrefix = std::getenv("WINEPREFIX");
-  const posix::PrefixDecision decision =
-      posix::DecidePrefix(context, options.Prefix, winePrefix ? winePrefix : "");
+  const wineprefix::PrefixDecision decision =
+      wineprefix::DecidePrefix(context, options.Prefix, winePrefix ? winePrefix : "");
   if (options.Help) {
-    std::fputs(posix::HelpText(decision, posix::WinePrefix()).c_str(), stdout);
+    std::fputs(wineprefix::HelpText(decision).c_str(), stdout);
     return 0;
   }
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Corvanta"));
 
-  posix::PrefixInUse prefix = decision.Use;
+  wineprefix::PrefixToUse prefix = decision.Use;
   if (decision.Ask) {
     const auto row = gui::qt::AskForPrefix(decision.Choices);
     if (!row) return 0;  // closed without a pick: nothing is remembered, nothing is shown
-    prefix = posix::ChoosePrefix(context, decision, *row);
+    prefix = wineprefix::ChoosePrefix(context, decision, *row);
   }
-  posix::UseWinePrefix(prefix.Folder);
 
-  const std::unique_ptr<platform::IRegistry> registry = platform::NativeRegistry();
+  const std::unique_ptr<platform::IRegistry> registry =
+      posix::WineRegistry::FromPrefix(prefix.Folder);
   const std::unique_ptr<platform::IEnvironmentExpander> environment =
       platform::NativeEnvironment(*registry);
+  posix::PosixFileSystem files(prefix.Folder);
   platform::qt::QtShell shell;
-  platform::qt::QtFolderPicker picker;
+  platform::qt::QtFolderPicker picker(prefix.Folder);
 
   gui::qt::QtWindow view;
   view.Widget(window::ControlId::lblANNOPath)
-      ->setToolTip(QString::fromStdString(posix::DescribePrefix(prefix, posix::WinePrefix())));
+      ->setToolTip(QString::fromStdString(wineprefix::DescribePrefix(prefix)));
   window::frmCorvanta form(view,
-                           window::Services{.Files = platform::NativeFileSystem(),
+                           window::Services{.Files = files,
                                             .Registry = *registry,
                                             .Settings = settings,
                                             .Picker = picker,

@@ -46,8 +46,8 @@ using WallClock = std::function<std::chrono::system_clock::time_point()>;
 // the entries read from it.
 class Journal {
  public:
-  // `file` outlives the journal. `winePrefix` is platform::PathsWinePrefix() in the program.
-  // `now` stamps the entries; empty: the system clock.
+  // `file` outlives the journal. `winePrefix` is the Wine prefix the program's paths are mapped
+  // through (Linux), empty on Windows. `now` stamps the entries; empty: the system clock.
   Journal(platform::IJournalFile& file, std::string winePrefix, WallClock now = {});
 
   SaveGameId IdOf(const std::string& path) const { return {WinePrefix_, path}; }

@@ -97,7 +97,9 @@ class IFileSystem {
   virtual bool ModifiedTime(const std::string& path, LocalDateTime& time) = 0;
 };
 
-// The file system of the machine the program runs on (Win32, or POSIX with Wine paths).
+// The file system of the machine the program runs on: Win32; or POSIX, where a path without a
+// drive letter is a Unix path and a drive path names nothing (the Linux program maps drive
+// paths through its Wine prefix with a posix::PosixFileSystem of its own).
 IFileSystem& NativeFileSystem();
 
 }  // namespace corvanta::platform

@@ -55,8 +55,4 @@ std::unique_ptr<IJournalFile> OpenJournalFile(const JournalPlace& place);
 // the local application data folder. Empty when the system names no such folder.
 std::string DataFolder(const std::string& app);
 
-// The Wine prefix through which the program's Windows paths reach files on Linux (the one the
-// file system maps them with); empty on Windows, where a path names its file alone.
-std::string PathsWinePrefix();
-
 }  // namespace corvanta::platform

@@ -18,9 +18,10 @@ inline std::vector<std::string> Names(const std::vector<platform::FolderEntry>& 
 }
 
 // The names that ListFiles gives for `pattern`, sorted.
-inline std::vector<std::string> FileNames(const std::string& pattern) {
+inline std::vector<std::string> FileNames(
+    const std::string& pattern, platform::IFileSystem& files = platform::NativeFileSystem()) {
   std::vector<std::string> names;
-  platform::NativeFileSystem().ListFiles(pattern, 16, [&](const platform::ListedFile& file) {
+  files.ListFiles(pattern, 16, [&](const platform::ListedFile& file) {
     names.push_back(file.Name);
     return true;
   });

@@ -18,10 +18,12 @@ namespace corvanta::test {
 enum class Standing {
   Content,  // a regular file with the given content
   Folder,
-  Pipe,        // a FIFO that nothing ever writes
-  Unreadable,  // opens, but every read fails (EIO): a link to /proc/self/mem
-  Endless,     // a link to /dev/zero
-  Oversized,   // the given content, then zeros up to one byte past the given limit
+  Pipe,          // a FIFO that nothing ever writes
+  Unreadable,    // opens, but every read fails (EIO): a link to /proc/self/mem
+  Endless,       // a link to /dev/zero
+  Oversized,     // the given content, then zeros up to one byte past the given limit
+  DanglingLink,  // a link to a name that nothing has
+  Nothing,
 };
 
 // Puts `what` at `file`, making its folder first.
@@ -49,6 +51,11 @@ inline void MakeStanding(const std::filesystem::path& file, Standing what,
       std::ofstream(file, std::ios::binary) << content;
       // Sparse: the zeros take no room on the disk.
       fs::resize_file(file, limit + 1);
+      break;
+    case Standing::DanglingLink:
+      fs::create_symlink(file.filename().string() + ".gone", file);
+      break;
+    case Standing::Nothing:
       break;
   }
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/TempDir.h"
+#include "support/WineRegFile.h"
 
 namespace corvanta::test {
 
@@ -15,6 +16,10 @@ class WinePrefix {
  public:
   // A value in the game's key: name and text.
   using Values = std::map<std::string, std::string>;
+
+  // The game's key in each registry file of a 64-bit prefix.
+  static constexpr const char* kMachineGameKey = "Software\\Wow6432Node\\Max-Design\\ANNO1503";
+  static constexpr const char* kUserGameKey = "Software\\Max-Design\\ANNO1503";
 
   // Makes the prefix in `folder`, a name inside `dir` ("\" separates sub-folders), or takes
   // the one made there before.
@@ -34,39 +39,25 @@ class WinePrefix {
     return Dir_.Native(Folder_ + "\\drive_c\\" + below);
   }
 
-  // Writes both registry files; an empty map leaves the game's key out of that file.
+  // Writes both registry files with texts in the game's key; an empty map leaves the key out.
   void WriteRegistry(const Values& machine, const Values& user) const {
-    WriteRegFile("system.reg", "\\\\Machine", "Software\\\\Wow6432Node\\\\Max-Design\\\\ANNO1503",
-                 machine);
-    WriteRegFile("user.reg", "\\\\User\\\\S-1-5-21-0-0-0-1000",
-                 "Software\\\\Max-Design\\\\ANNO1503", user);
+    WriteRegistry(Hive(WineRegFile::Hive::Machine, kMachineGameKey, machine),
+                  Hive(WineRegFile::Hive::User, kUserGameKey, user));
+  }
+  // Writes both registry files as given.
+  void WriteRegistry(const WineRegFile& machine, const WineRegFile& user) const {
+    Dir_.WriteFile(Folder_ + "\\system.reg", machine.Contents());
+    Dir_.WriteFile(Folder_ + "\\user.reg", user.Contents());
   }
 
  private:
-  static std::string Escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-      if (c == '\\' || c == '"') out += '\\';
-      out += c;
-    }
-    return out;
-  }
-
-  void WriteRegFile(const char* file, const char* relativeTo, const char* key,
-                    const Values& values) const {
-    std::string text = "WINE REGISTRY Version 2\n;; All keys relative to ";
-    text += relativeTo;
-    text +=
-        "\n\n#arch=win64\n\n[Software\\\\Wine] 1700000000\n#time=1da0b0c0d0e0f00\n"
-        "\"Version\"=\"win10\"\n\n";
-    if (!values.empty()) {
-      text += "[" + std::string(key) + "] 1700000000\n#time=1da0b0c0d0e0f00\n";
-      for (const auto& [name, value] : values) {
-        text += "\"" + Escaped(name) + "\"=\"" + Escaped(value) + "\"\n";
-      }
-      text += "\n";
-    }
-    Dir_.WriteFile(Folder_ + "\\" + std::string(file), text);
+  // A file of a fresh prefix, with the game's key holding `values` when there are any.
+  static WineRegFile Hive(WineRegFile::Hive hive, const char* key, const Values& values) {
+    WineRegFile file(hive);
+    file.Key("Software\\Wine").Text("Version", "win10");
+    if (!values.empty()) file.Key(key);
+    for (const auto& [name, value] : values) file.Text(name, value);
+    return file;
   }
 
   const TempDir& Dir_;

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/FileSystem.h"
+#include "platform/posix/PosixFileSystem.h"
 #include "savegame/GameName.h"
 #include "savegame/LimitsStream.h"
 
@@ -50,7 +50,7 @@ TEST(DemoGame, EverySavegameReadsBackWithItsNameAndLimits) {
   const std::vector<Entry> entries = ReadContents(std::string(prefix) + "/demo-contents.txt");
   ASSERT_GE(entries.size(), 40u) << "the demo's list of contents is missing or short";
 
-  auto& fs = corvanta::platform::NativeFileSystem();
+  corvanta::platform::posix::PosixFileSystem fs(prefix);
   int withoutRecord = 0;
   for (const Entry& e : entries) {
     const std::string path = "C:\\Games\\ANNO 1503\\SaveGame\\" + e.Profile + "\\" + e.File;

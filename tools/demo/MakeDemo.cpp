@@ -27,6 +27,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "support/WineRegFile.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -226,55 +228,25 @@ std::string Latin1ToUtf8(std::string_view text) {
   return out;
 }
 
-// A text value as Wine's .reg files write it: backslash and quote escaped.
-std::string RegText(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '\\' || c == '"') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
-// The Windows FILETIME (100 ns since 1601) of a Unix time, as Wine's #time lines give it.
-std::string RegFileTime(std::int64_t unixSeconds) {
-  const std::uint64_t ticks =
-      (static_cast<std::uint64_t>(unixSeconds) + 11644473600ull) * 10000000ull;
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%llx", static_cast<unsigned long long>(ticks));
-  return buffer;
-}
-
-std::string RegKey(std::string_view path, const std::vector<std::string>& values) {
-  std::string key;
-  for (char c : path) key += c == '\\' ? std::string("\\\\") : std::string(1, c);
-  std::string out = "[" + key + "] " + std::to_string(kRegistryTime) + "\n";
-  out += "#time=" + RegFileTime(kRegistryTime) + "\n";
-  for (const auto& v : values) out += v + "\n";
-  return out + "\n";
-}
-
 std::string SystemReg() {
-  return "WINE REGISTRY Version 2\n"
-         ";; All keys relative to \\\\Machine\n"
-         "\n"
-         "#arch=win32\n"
-         "\n" +
-         RegKey("Software\\Max-Design\\ANNO1503",
-                {"\"GAMEPATH\"=" + RegText(kGamePath), "\"INSTALLTYPE\"=dword:00000002",
-                 "\"LANGUAGE\"=" + RegText(kLanguage), "\"VERSION\"=" + RegText(kVersion)}) +
-         RegKey("Software\\Microsoft\\Windows\\CurrentVersion",
-                {"\"CommonFilesDir\"=\"C:\\\\Program Files\\\\Common Files\"",
-                 "\"ProgramFilesDir\"=\"C:\\\\Program Files\""});
+  corvanta::test::WineRegFile file(corvanta::test::WineRegFile::Hive::Machine, false,
+                                   kRegistryTime);
+  file.Key("Software\\Max-Design\\ANNO1503")
+      .Text("GAMEPATH", kGamePath)
+      .Dword("INSTALLTYPE", 2)
+      .Text("LANGUAGE", kLanguage)
+      .Text("VERSION", kVersion);
+  file.Key("Software\\Microsoft\\Windows\\CurrentVersion")
+      .Text("CommonFilesDir", "C:\\Program Files\\Common Files")
+      .Text("ProgramFilesDir", "C:\\Program Files");
+  return file.Contents();
 }
 
 std::string UserReg() {
-  return "WINE REGISTRY Version 2\n"
-         ";; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n"
-         "\n"
-         "#arch=win32\n"
-         "\n" +
-         RegKey("Software\\Max-Design\\ANNO1503", {"\"AKTPLAYER\"=" + RegText(kCurrentPlayer)});
+  return corvanta::test::WineRegFile(corvanta::test::WineRegFile::Hive::User, false, kRegistryTime)
+      .Key("Software\\Max-Design\\ANNO1503")
+      .Text("AKTPLAYER", kCurrentPlayer)
+      .Contents();
 }
 
 bool WriteFile(const fs::path& path, std::span<const std::uint8_t> bytes) {

@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "platform/posix/PrefixChoice.h"
 #include "window/frmCorvanta.h"
+#include "wineprefix/PrefixChoice.h"
 
 namespace corvanta::gui::qt {
 namespace {
@@ -21,7 +21,7 @@ QString Q(const std::string& text) {
 
 }  // namespace
 
-std::optional<std::size_t> AskForPrefix(const std::vector<platform::posix::GamePrefix>& choices,
+std::optional<std::size_t> AskForPrefix(const std::vector<wineprefix::GamePrefix>& choices,
                                         QWidget* parent) {
   QDialog dialog(parent);
   dialog.setObjectName(QStringLiteral("PrefixChooser"));
@@ -39,13 +39,12 @@ std::optional<std::size_t> AskForPrefix(const std::vector<platform::posix::GameP
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setHeaderLabels({QStringLiteral("Launcher"), QStringLiteral("Wine prefix"),
                          QStringLiteral("Game folder"), QStringLiteral("Last change")});
-  for (const auto& row : platform::posix::ChooserRows(choices)) {
+  for (const auto& row : wineprefix::ChooserRows(choices)) {
     list->addTopLevelItem(new QTreeWidgetItem(
         {Q(row.Launcher), Q(row.Folder), Q(row.GameFolder), Q(row.LastChange)}));
   }
   if (!choices.empty()) {
-    list->setCurrentItem(
-        list->topLevelItem(static_cast<int>(platform::posix::PreselectedRow(choices))));
+    list->setCurrentItem(list->topLevelItem(static_cast<int>(wineprefix::PreselectedRow(choices))));
   }
   list->header()->resizeSections(QHeaderView::ResizeToContents);
 

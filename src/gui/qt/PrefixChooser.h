@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/posix/WinePrefixes.h"
+#include "wineprefix/GameInPrefix.h"
 
 class QWidget;
 
@@ -15,7 +15,7 @@ namespace corvanta::gui::qt {
 // Shows the choices (launcher, prefix folder, game folder, last change; the one changed last
 // selected) and waits. The row picked with OK or a double click, or nothing when the window was
 // closed without a pick.
-std::optional<std::size_t> AskForPrefix(const std::vector<platform::posix::GamePrefix>& choices,
+std::optional<std::size_t> AskForPrefix(const std::vector<wineprefix::GamePrefix>& choices,
                                         QWidget* parent = nullptr);
 
 }  // namespace corvanta::gui::qt

@@ -1,3 +1,5 @@
+#include "platform/posix/PosixFileSystem.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,18 +8,14 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <utility>
 #include <vector>
 
-#include "platform/FileSystem.h"
 #include "platform/posix/PosixFile.h"
 #include "platform/posix/WinePaths.h"
 
-namespace corvanta::platform {
+namespace corvanta::platform::posix {
 namespace {
-
-bool StatPath(const std::string& windowsPath, struct stat& st) {
-  return stat(posix::WindowsToNativePath(windowsPath).c_str(), &st) == 0;
-}
 
 std::optional<LocalDateTime> LocalTimeOf(std::time_t t) {
   std::tm local{};
@@ -29,12 +27,13 @@ std::optional<LocalDateTime> LocalTimeOf(std::time_t t) {
 // An open listing: the folder of a pattern, mapped to its native path once, and its wildcard.
 class Listing {
  public:
-  explicit Listing(const std::string& pattern)
+  // `prefix` as for WindowsToNativePath.
+  Listing(const std::string& pattern, const std::string& prefix)
       : Wildcard_(std::string_view(pattern).substr(FolderEnd(pattern))),
         Folder_(FolderEnd(pattern) == 0
                     ? "."
-                    : posix::WindowsToNativePath(pattern.substr(0, FolderEnd(pattern)))),
-        Dir_(opendir(Folder_.c_str())) {}
+                    : WindowsToNativePath(pattern.substr(0, FolderEnd(pattern)), prefix)),
+        Dir_(Folder_.empty() ? nullptr : opendir(Folder_.c_str())) {}
   ~Listing() {
     if (Dir_ != nullptr) closedir(Dir_);
   }
@@ -45,7 +44,7 @@ class Listing {
   const dirent* Next() {
     if (Dir_ == nullptr) return nullptr;
     while (const dirent* entry = readdir(Dir_)) {
-      if (posix::IsWindowsName(entry->d_name) && Wildcard_.Matches(entry->d_name)) return entry;
+      if (IsWindowsName(entry->d_name) && Wildcard_.Matches(entry->d_name)) return entry;
     }
     return nullptr;
   }
@@ -61,7 +60,7 @@ class Listing {
     return slash == std::string::npos ? 0 : slash + 1;
   }
 
-  posix::Wildcard Wildcard_;
+  Wildcard Wildcard_;
   std::string Folder_;
   DIR* Dir_;
 };
@@ -101,13 +100,13 @@ bool ReadListedFile(const Listing& listing, const dirent& entry, std::vector<std
   if (fd < 0) {
     const int error = errno;
     if (fstatat(listing.Fd(), name, &st, 0) != 0 || !S_ISREG(st.st_mode) ||
-        posix::IsHiddenOrSystem(listing.NativePath(name), name)) {
+        IsHiddenOrSystem(listing.NativePath(name), name)) {
       return false;
     }
     file.Opened = false;
     file.OpenError = std::strerror(error);
   } else {
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || posix::IsHiddenOrSystem(fd, name)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || IsHiddenOrSystem(fd, name)) {
       close(fd);
       return false;
     }
@@ -131,62 +130,70 @@ bool ReadListedFile(const Listing& listing, const dirent& entry, std::vector<std
   return true;
 }
 
-class PosixFileSystem final : public IFileSystem {
- public:
-  std::unique_ptr<IFile> Open(const std::string& path, OpenMode mode, std::string& error) override {
-    return posix::OpenNativeFile(posix::WindowsToNativePath(path), mode, error);
-  }
-
-  std::vector<FolderEntry> List(const std::string& pattern, ListFilter filter) override {
-    std::vector<FolderEntry> entries;
-    Listing listing(pattern);
-    while (const dirent* entry = listing.Next()) {
-      mode_t kind = 0;
-      if (!KindOf(listing, *entry, kind)) continue;  // gone, or a link to nothing
-      const bool isFolder = kind == S_IFDIR;
-      if (isFolder ? filter == ListFilter::FilesOnly : kind != S_IFREG) continue;
-      if (posix::IsHiddenOrSystem(listing.NativePath(entry->d_name), entry->d_name)) continue;
-      entries.push_back({entry->d_name, isFolder});
-    }
-    return entries;
-  }
-
-  void ListFiles(const std::string& pattern, std::size_t headBytes,
-                 const std::function<bool(const ListedFile&)>& visit) override {
-    Listing listing(pattern);
-    std::vector<std::uint8_t> buffer(headBytes);
-    while (const dirent* entry = listing.Next()) {
-      mode_t kind = 0;
-      if (!KindOf(listing, *entry, kind) || kind != S_IFREG) continue;
-      ListedFile file;
-      if (!ReadListedFile(listing, *entry, buffer, file)) continue;
-      file.Name = entry->d_name;
-      if (!visit(file)) return;
-    }
-  }
-
-  bool FileSize(const std::string& path, std::int64_t& size) override {
-    struct stat st {};
-    if (!StatPath(path, st) || !S_ISREG(st.st_mode)) return false;
-    size = st.st_size;
-    return true;
-  }
-
-  bool ModifiedTime(const std::string& path, LocalDateTime& time) override {
-    struct stat st {};
-    if (!StatPath(path, st)) return false;
-    const auto local = LocalTimeOf(st.st_mtime);
-    if (!local) return false;
-    time = *local;
-    return true;
-  }
-};
-
 }  // namespace
 
+PosixFileSystem::PosixFileSystem(std::string prefix) : Prefix_(std::move(prefix)) {}
+
+std::string PosixFileSystem::Native(const std::string& path) const {
+  return WindowsToNativePath(path, Prefix_);
+}
+
+std::unique_ptr<IFile> PosixFileSystem::Open(const std::string& path, OpenMode mode,
+                                             std::string& error) {
+  return OpenNativeFile(Native(path), mode, error);
+}
+
+std::vector<FolderEntry> PosixFileSystem::List(const std::string& pattern, ListFilter filter) {
+  std::vector<FolderEntry> entries;
+  Listing listing(pattern, Prefix_);
+  while (const dirent* entry = listing.Next()) {
+    mode_t kind = 0;
+    if (!KindOf(listing, *entry, kind)) continue;  // gone, or a link to nothing
+    const bool isFolder = kind == S_IFDIR;
+    if (isFolder ? filter == ListFilter::FilesOnly : kind != S_IFREG) continue;
+    if (IsHiddenOrSystem(listing.NativePath(entry->d_name), entry->d_name)) continue;
+    entries.push_back({entry->d_name, isFolder});
+  }
+  return entries;
+}
+
+void PosixFileSystem::ListFiles(const std::string& pattern, std::size_t headBytes,
+                                const std::function<bool(const ListedFile&)>& visit) {
+  Listing listing(pattern, Prefix_);
+  std::vector<std::uint8_t> buffer(headBytes);
+  while (const dirent* entry = listing.Next()) {
+    mode_t kind = 0;
+    if (!KindOf(listing, *entry, kind) || kind != S_IFREG) continue;
+    ListedFile file;
+    if (!ReadListedFile(listing, *entry, buffer, file)) continue;
+    file.Name = entry->d_name;
+    if (!visit(file)) return;
+  }
+}
+
+bool PosixFileSystem::FileSize(const std::string& path, std::int64_t& size) {
+  struct stat st {};
+  if (stat(Native(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  size = st.st_size;
+  return true;
+}
+
+bool PosixFileSystem::ModifiedTime(const std::string& path, LocalDateTime& time) {
+  struct stat st {};
+  if (stat(Native(path).c_str(), &st) != 0) return false;
+  const auto local = LocalTimeOf(st.st_mtime);
+  if (!local) return false;
+  time = *local;
+  return true;
+}
+
+}  // namespace corvanta::platform::posix
+
+namespace corvanta::platform {
+
 IFileSystem& NativeFileSystem() {
-  static PosixFileSystem fs;
-  return fs;
+  static posix::PosixFileSystem files{std::string()};
+  return files;
 }
 
 }  // namespace corvanta::platform

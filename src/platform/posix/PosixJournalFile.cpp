@@ -13,7 +13,6 @@
 
 #include "platform/JournalFile.h"
 #include "platform/posix/PosixFile.h"
-#include "platform/posix/WinePaths.h"
 
 namespace corvanta::platform {
 namespace {
@@ -293,10 +292,6 @@ std::string DataFolder(const std::string& app) {
   }
   while (!base.empty() && base.back() == '/') base.pop_back();
   return base + "/" + app;
-}
-
-std::string PathsWinePrefix() {
-  return posix::WinePrefix();
 }
 
 }  // namespace corvanta::platform

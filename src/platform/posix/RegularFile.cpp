@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdint>
 
@@ -30,21 +29,28 @@ bool ReadRegularFile(const std::string& nativePath, std::size_t limit, std::stri
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
   if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > limit) return false;
 
-  content.clear();
-  content.reserve(static_cast<std::size_t>(st.st_size));
-  // The size is only a hint: a file in /proc says 0 and holds more, and a file may grow while
-  // it is read. One byte past the limit is enough to know it is too long.
-  std::array<char, 64 * 1024> buffer;
+  // Read straight into `content`, whose length serves as the room to read into: a string
+  // reused for file after file is neither cleared byte by byte nor copied into. The size is
+  // only a hint: a file in /proc says 0 and holds more, and a file may grow while it is read.
+  // One byte past the limit is enough to know it is too long.
+  const std::size_t most = limit < SIZE_MAX ? limit + 1 : limit;
+  const std::size_t hint = std::min(static_cast<std::size_t>(st.st_size), limit) + 1;
+  const std::size_t step = std::min(std::size_t{64} << 10, most);
+  if (content.size() < hint) content.resize(std::max(hint, step));
+  std::size_t got = 0;
   for (;;) {
-    const std::size_t room = limit - content.size() + 1;
-    const ssize_t got = read(fd, buffer.data(), std::min(buffer.size(), room));
-    if (got < 0) {
+    if (got == content.size()) content.resize(std::min(std::max(2 * got, step), most));
+    const ssize_t n = read(fd, content.data() + got, std::min(content.size(), most) - got);
+    if (n < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    if (got == 0) return true;
-    content.append(buffer.data(), static_cast<std::size_t>(got));
-    if (content.size() > limit) return false;
+    if (n == 0) {
+      content.resize(got);
+      return true;
+    }
+    got += static_cast<std::size_t>(n);
+    if (got > limit) return false;
   }
 }
 

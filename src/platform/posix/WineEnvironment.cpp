@@ -7,6 +7,7 @@
 #include "platform/Backends.h"
 #include "platform/Text.h"
 #include "platform/posix/CaseFold.h"
+#include "platform/posix/WineRegistry.h"
 
 namespace corvanta::platform::posix {
 namespace {
@@ -14,6 +15,8 @@ namespace {
 constexpr const char* kUserVariables = "Environment";
 constexpr const char* kSystemVariables =
     "System\\CurrentControlSet\\Control\\Session Manager\\Environment";
+// Present in a 64-bit prefix only, which gives a 32-bit program the (x86) program folder.
+constexpr const char* kWow64Software = "Software\\Wow6432Node";
 // The longest value Windows keeps in an environment variable, in characters.
 constexpr std::size_t kMaxValueChars = 32767;
 
@@ -47,7 +50,7 @@ std::optional<std::string> WineEnvironment::Value(const std::string& name, bool 
   if (EqualsIgnoringCase(name, "ProgramFiles")) {
     // The game is a 32-bit program; a 64-bit prefix keeps the 32-bit view of HKLM\Software
     // apart, and gives such a program the (x86) folder.
-    const bool win64 = Registry_.Open(RegRoot::LocalMachine, "Software\\Wow6432Node") != nullptr;
+    const bool win64 = Registry_.Open(RegRoot::LocalMachine, kWow64Software) != nullptr;
     return win64 ? "C:\\Program Files (x86)" : "C:\\Program Files";
   }
   return std::nullopt;
@@ -56,6 +59,15 @@ std::optional<std::string> WineEnvironment::Value(const std::string& name, bool 
 std::string WineEnvironment::Expand(const std::string& text) {
   return ExpandEnvironmentNames(text,
                                 [this](const std::string& name) { return Value(name, true); });
+}
+
+std::vector<std::string> WineEnvironment::KeysRead(RegRoot root) {
+  if (root == RegRoot::CurrentUser) return WineRegistry::KeysOpened(root, kUserVariables);
+  std::vector<std::string> keys = WineRegistry::KeysOpened(root, kSystemVariables);
+  for (std::string& key : WineRegistry::KeysOpened(root, kWow64Software)) {
+    keys.push_back(std::move(key));
+  }
+  return keys;
 }
 
 }  // namespace corvanta::platform::posix

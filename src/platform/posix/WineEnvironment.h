@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Registry.h"
 
@@ -19,6 +20,10 @@ class WineEnvironment final : public IEnvironmentExpander {
   // Files (x86)" in a 64-bit prefix, "C:\Program Files" in a 32-bit one). A variable stored as
   // REG_EXPAND_SZ is expanded in turn, once, without going deeper.
   std::string Expand(const std::string& text) override;
+
+  // The keys Expand may open in the hive of `root`, as WineRegistry::KeysOpened gives them: a
+  // prefix's registry parsed with only these (and the caller's own) expands as the whole does.
+  static std::vector<std::string> KeysRead(RegRoot root);
 
  private:
   std::optional<std::string> Value(const std::string& name, bool expandStored);

@@ -1,14 +1,12 @@
 #include "platform/posix/WinePaths.h"
 
 #include <dirent.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <vector>
 
 #include "platform/Text.h"
@@ -104,37 +102,13 @@ bool IsDriveLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-std::string& PrefixInUse() {
-  static std::string prefix;
-  return prefix;
-}
-
 }  // namespace
-
-void UseWinePrefix(std::string prefix) {
-  PrefixInUse() = std::move(prefix);
-}
-
-std::string WinePrefix() {
-  if (!PrefixInUse().empty()) return PrefixInUse();
-  const char* prefix = std::getenv("WINEPREFIX");
-  if (prefix != nullptr && *prefix != '\0') return prefix;
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || *home == '\0') {
-    const passwd* user = getpwuid(getuid());
-    home = user != nullptr ? user->pw_dir : nullptr;
-  }
-  return std::string(home != nullptr ? home : "") + "/.wine";
-}
-
-std::string WindowsToNativePath(const std::string& windowsPath) {
-  return WindowsToNativePath(windowsPath, WinePrefix());
-}
 
 std::string WindowsToNativePath(const std::string& windowsPath, const std::string& prefix) {
   std::string base;
   std::vector<std::string_view> parts;
   if (windowsPath.size() >= 2 && IsDriveLetter(windowsPath[0]) && windowsPath[1] == ':') {
+    if (prefix.empty()) return {};
     base = prefix;
     Append(base, "dosdevices");
     const char drive[] = {static_cast<char>(windowsPath[0] | 0x20), ':'};

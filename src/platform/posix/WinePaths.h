@@ -8,23 +8,15 @@
 
 namespace corvanta::platform::posix {
 
-// The Wine prefix whose drives and registry the program sees: the one given to UseWinePrefix,
-// else $WINEPREFIX when set and not empty, else ~/.wine. The folder need not exist.
-std::string WinePrefix();
-
-// Makes `prefix` the one WinePrefix() answers for the rest of the process, whatever the
-// environment says; empty text goes back to the environment. The program's start sets it once,
-// before the first path is mapped or the registry is read.
-void UseWinePrefix(std::string prefix);
-
-// Maps a Windows path to a native one: "X:\..." through the prefix's dosdevices/x: link, any
-// other path as a Unix path with "\" read as "/"; empty components (doubled separators) are
-// dropped. In a drive path "." and ".." are resolved as Wine does, by the text alone: ".." at
-// the drive's root stays there. Each component is looked up without regard to letter case, as
-// Wine does: an entry with exactly that name wins, else the first entry whose name differs only
-// in case. From the first component that matches nothing on, the rest is kept as given, so the
-// result names an entry that does not exist. Takes time in proportion to the path's length.
-std::string WindowsToNativePath(const std::string& windowsPath);
+// Maps a Windows path to a native one: "X:\..." through the dosdevices/x: link of the Wine
+// prefix in the folder `prefix`, any other path as a Unix path with "\" read as "/"; empty
+// components (doubled separators) are dropped. Without a prefix (empty text) a drive path
+// maps to empty text, which names nothing. In a drive path "." and ".." are resolved as Wine
+// does, by the text alone: ".." at the drive's root stays there. Each component is looked up
+// without regard to letter case, as Wine does: an entry with exactly that name wins, else the
+// first entry whose name differs only in case. From the first component that matches nothing
+// on, the rest is kept as given, so the result names an entry that does not exist. Takes time
+// in proportion to the path's length.
 std::string WindowsToNativePath(const std::string& windowsPath, const std::string& prefix);
 
 // DOS wildcard matching without regard to letter case: "*" any run, "?" one character, and a

@@ -43,13 +43,29 @@ inline constexpr std::size_t kMaxRegistryFileBytes = std::size_t{256} << 20;
 // cut off is left out as if it were missing.
 WineRegistryFile ParseWineRegistry(std::string_view text);
 
+// The same, keeping only the keys at `keys` (paths relative to the hive, in any case): for each
+// of them Find answers exactly as after reading every key, a key that the file names only as
+// the parent of others included. The other keys' lines are passed over with a memory search
+// for the next key line, which makes this a small part of the cost of reading them all.
+WineRegistryFile ParseWineRegistry(std::string_view text, const std::vector<std::string>& keys);
+
+// A registry file of a prefix (system.reg, user.reg), whole or with only `keys` when given. A
+// file that is missing, is no regular file (a folder, a pipe, a device), cannot be read or is
+// larger than kMaxRegistryFileBytes is a hive with no keys; nothing here waits or fails.
+// `buffer` holds the text while it is read, and keeps its storage for the next file.
+WineRegistryFile ReadWineHive(const std::string& file, const std::vector<std::string>* keys,
+                              std::string& buffer);
+
 class WineRegistry final : public IRegistry {
  public:
   WineRegistry(WineRegistryFile machine, WineRegistryFile user);
-  // Reads <prefix>/system.reg and <prefix>/user.reg now. A file that is missing, is no regular
-  // file (a folder, a pipe, a device), cannot be read or is larger than kMaxRegistryFileBytes
-  // is a hive with no keys; nothing here waits or fails.
+  // Reads every key of <prefix>/system.reg and <prefix>/user.reg now, as ReadWineHive does.
   static std::unique_ptr<WineRegistry> FromPrefix(const std::string& prefix);
+
+  // The keys that Open(root, path) looks at, folded, in its order (for HKLM the 32-bit view
+  // first): what a registry parsed with only some keys must keep for that Open to answer as
+  // the whole registry does.
+  static std::vector<std::string> KeysOpened(RegRoot root, const std::string& path);
 
   // HKLM is read in the 32-bit view of a win64 prefix, as the 32-bit game does: a path below
   // Software is looked up below Software\Wow6432Node first, then as given. A key reads the

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
+#include <utility>
 
 #include "platform/posix/WinePaths.h"
 
@@ -17,16 +18,12 @@ bool IsAtOrBelow(const QString& path, const QString& folder) {
   return path.startsWith(prefix);
 }
 
-QString WinePrefix() {
-  return QString::fromStdString(posix::WinePrefix());
-}
-
-QString StartFolder(const std::string& startFolder) {
+QString StartFolder(const std::string& startFolder, const std::string& prefix) {
   if (!startFolder.empty()) {
-    return QString::fromStdString(posix::WindowsToNativePath(startFolder));
+    return QString::fromStdString(posix::WindowsToNativePath(startFolder, prefix));
   }
-  const QString driveC = QDir(WinePrefix()).filePath(QStringLiteral("drive_c"));
-  return QFileInfo(driveC).isDir() ? driveC : QDir::homePath();
+  const QString driveC = QDir(QString::fromStdString(prefix)).filePath(QStringLiteral("drive_c"));
+  return !prefix.empty() && QFileInfo(driveC).isDir() ? driveC : QDir::homePath();
 }
 
 // Qt's file dialog keeps its own state (QtProject.conf) among the user's Qt settings, which
@@ -62,13 +59,17 @@ std::string DrivePathInPrefix(const QString& unixFolder, const QString& prefix) 
   return (bestDrive + QStringLiteral(":\\") + rest).toStdString();
 }
 
+QtFolderPicker::QtFolderPicker(std::string prefix) : Prefix_(std::move(prefix)) {}
+
 std::string QtFolderPicker::BrowseForFolder(const std::string& title,
                                             const std::string& startFolder) {
   KeepDialogStateNowhere();
-  const QString chosen = QFileDialog::getExistingDirectory(
-      nullptr, QString::fromStdString(title), StartFolder(startFolder), QFileDialog::ShowDirsOnly);
+  const QString chosen = QFileDialog::getExistingDirectory(nullptr, QString::fromStdString(title),
+                                                           StartFolder(startFolder, Prefix_),
+                                                           QFileDialog::ShowDirsOnly);
   if (chosen.isEmpty() || !QFileInfo(chosen).isDir()) return {};
-  const std::string drivePath = DrivePathInPrefix(chosen, WinePrefix());
+  const std::string drivePath =
+      Prefix_.empty() ? std::string() : DrivePathInPrefix(chosen, QString::fromStdString(Prefix_));
   // On purpose a Unix path where no drive holds the folder: the POSIX backend takes it as it is.
   return drivePath.empty() ? QDir::cleanPath(chosen).toStdString() : drivePath;
 }

@@ -11,11 +11,17 @@ namespace corvanta::platform::qt {
 
 class QtFolderPicker final : public IFolderPicker {
  public:
+  // Works in the Wine prefix in the folder `prefix`.
+  explicit QtFolderPicker(std::string prefix);
+
   // The start folder is one of the program's paths; without one the dialog opens in the Wine
   // prefix's drive_c, where the game is installed, or else in the home folder. The answer is
   // the chosen folder as a drive path of the prefix ("C:\Games\ANNO 1503") when a drive of
   // the prefix holds it, else the Unix path; empty text on cancel.
   std::string BrowseForFolder(const std::string& title, const std::string& startFolder) override;
+
+ private:
+  std::string Prefix_;
 };
 
 // A Unix folder as a drive path of the prefix at `prefix`: the drive whose dosdevices link

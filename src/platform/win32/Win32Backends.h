@@ -1,13 +1,17 @@
-// The Windows-only backends; on Linux their counterparts are in platform/qt.
+// The Windows-only backends; on Linux the program makes their counterparts for its Wine prefix.
 #pragma once
 
 #include <memory>
 
 #include "platform/FolderPicker.h"
+#include "platform/Registry.h"
 #include "platform/Settings.h"
 #include "platform/Shell.h"
 
 namespace corvanta::platform {
+
+// The system registry; HKLM in the 32-bit view the game uses.
+std::unique_ptr<IRegistry> NativeRegistry();
 
 // HKCU\Software\<app>\<section>, one REG_SZ value per key.
 std::unique_ptr<ISettingsStore> NativeSettingsStore();

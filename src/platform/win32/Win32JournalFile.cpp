@@ -301,8 +301,4 @@ std::string DataFolder(const std::string& app) {
   return Joined(path, app);
 }
 
-std::string PathsWinePrefix() {
-  return {};
-}
-
 }  // namespace corvanta::platform

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/Backends.h"
 #include "platform/Registry.h"
+#include "platform/win32/Win32Backends.h"
 #include "platform/win32/Win32Text.h"
 
 namespace corvanta::platform {

@@ -1,14 +1,15 @@
 // Start-up over a Wine prefix whose files are damaged — registry files cut off at different
 // places or holding junk — or replaced by whatever a prefix or a settings folder can hold: a
 // folder, a pipe, a device, a file without end, a key nested 80,000 levels deep. Read the way
-// the program reads them, through the native registry of $WINEPREFIX and the Qt settings store.
+// the program reads them, through the registry and the file system it makes for the prefix, and
+// the Qt settings store.
 #include <chrono>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "platform/Backends.h"
+#include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/WineRegistry.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "support/RowName.h"
@@ -16,33 +17,24 @@
 #include "support/SpecialFiles.h"
 #include "support/Watchdog.h"
 #include "support/WindowFixture.h"
+#include "support/WineRegFile.h"
 
 namespace corvanta::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kSystemReg =
-    "WINE REGISTRY Version 2\n"
-    ";; All keys relative to \\\\Machine\n"
-    "\n"
-    "#arch=win32\n"
-    "\n"
-    "[Software\\\\Max-Design\\\\ANNO1503] 1700000000\n"
-    "#time=1da0b0c0d0e0f00\n"
-    "\"GAMEPATH\"=\"C:\\\\Game\"\n"
-    "\"LANGUAGE\"=\"Deutsch\"\n"
-    "\"VERSION\"=\"1.0\"\n";
+const std::string kSystemReg = WineRegFile(WineRegFile::Hive::Machine, false)
+                                   .Key("Software\\Max-Design\\ANNO1503")
+                                   .Text("GAMEPATH", "C:\\Game")
+                                   .Text("LANGUAGE", "Deutsch")
+                                   .Text("VERSION", "1.0")
+                                   .Contents();
 
-const std::string kUserReg =
-    "WINE REGISTRY Version 2\n"
-    ";; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n"
-    "\n"
-    "#arch=win32\n"
-    "\n"
-    "[Software\\\\Max-Design\\\\ANNO1503] 1700000000\n"
-    "#time=1da0b0c0d0e0f00\n"
-    "\"AKTPLAYER\"=\"Bert\"\n";
+const std::string kUserReg = WineRegFile(WineRegFile::Hive::User, false)
+                                 .Key("Software\\Max-Design\\ANNO1503")
+                                 .Text("AKTPLAYER", "Bert")
+                                 .Contents();
 
 // The text up to (not including) the first occurrence of `at`, plus `keep` characters of it.
 std::string CutAt(const std::string& text, const std::string& at, std::size_t keep) {
@@ -135,8 +127,19 @@ class GamePrefix : public WindowTest {
     ExpectShows("A", 100, 200);
   }
 
+  // A window loaded as the program loads it on the prefix: its registry read now, its drive
+  // paths mapped through it.
+  window::LoadOutcome LoadPrefix(platform::ISettingsStore& settings) {
+    Registry_ = platform::posix::WineRegistry::FromPrefix(Dir.Native("prefix").string());
+    Form = std::make_unique<window::frmCorvanta>(
+        View,
+        window::Services{PrefixFiles_, *Registry_, settings, Picker, Shell, Separator, MakerURL});
+    return Form->Form_Load();
+  }
+
  private:
-  ScopedEnv Prefix_{"WINEPREFIX", Dir.Native("prefix").string()};
+  platform::posix::PosixFileSystem PrefixFiles_{Dir.Native("prefix").string()};
+  std::unique_ptr<platform::IRegistry> Registry_;
 };
 
 class DamagedRegistry : public GamePrefix, public ::testing::WithParamInterface<RegistryCase> {};
@@ -149,8 +152,7 @@ TEST_P(DamagedRegistry, StartsWithWhatCanBeReadAndWritesNoRegistryFile) {
   const std::string designVersion = Text(ControlId::lblANNOVers);
   const Snapshot before = TakeSnapshot();
 
-  const auto registry = platform::NativeRegistry();
-  ASSERT_EQ(Load(*registry), window::LoadOutcome::Show);
+  ASSERT_EQ(LoadPrefix(Settings), window::LoadOutcome::Show);
 
   EXPECT_EQ(Picker.Requests.size(), c.PickerAsked ? 1u : 0u);
   EXPECT_EQ(Text(ControlId::lblANNOPath), "C:\\Game\\");
@@ -200,26 +202,13 @@ std::string WithDeepKey(const std::string& file) {
 
 // A broken system.reg is a registry without the game's key: the stored folder, else the picker.
 // A broken user.reg has no current player. A settings file that is none reads as empty and is
-// left as it is: the savegame root is derived and used, and not stored.
+// left as it is: the savegame root is derived and used, and not stored. What else may stand in
+// a file's place, and how the reader takes it, is in the table of the regular-file reader; a
+// pipe stands for all of it here, and the registry's size limit has a case of its own.
 const SpecialCase kSpecialCases[] = {
-    {.Name = "SystemRegFolder",
-     .Place = Where::SystemReg,
-     .What = Standing::Folder,
-     .PickerAsked = true,
-     .VersionShown = false},
     {.Name = "SystemRegPipe",
      .Place = Where::SystemReg,
      .What = Standing::Pipe,
-     .PickerAsked = true,
-     .VersionShown = false},
-    {.Name = "SystemRegUnreadable",
-     .Place = Where::SystemReg,
-     .What = Standing::Unreadable,
-     .PickerAsked = true,
-     .VersionShown = false},
-    {.Name = "SystemRegEndless",
-     .Place = Where::SystemReg,
-     .What = Standing::Endless,
      .PickerAsked = true,
      .VersionShown = false},
     {.Name = "SystemRegOversized",
@@ -233,30 +222,14 @@ const SpecialCase kSpecialCases[] = {
      .FolderStored = true,
      .VersionShown = false},
     {.Name = "SystemRegDeepKey", .Place = Where::SystemReg, .What = Standing::Content},
-    {.Name = "UserRegFolder",
-     .Place = Where::UserReg,
-     .What = Standing::Folder,
-     .CurrentPlayer = false},
     {.Name = "UserRegPipe",
      .Place = Where::UserReg,
      .What = Standing::Pipe,
-     .CurrentPlayer = false},
-    {.Name = "UserRegUnreadable",
-     .Place = Where::UserReg,
-     .What = Standing::Unreadable,
-     .CurrentPlayer = false},
-    {.Name = "UserRegEndless",
-     .Place = Where::UserReg,
-     .What = Standing::Endless,
      .CurrentPlayer = false},
     {.Name = "UserRegDeepKey", .Place = Where::UserReg, .What = Standing::Content},
     {.Name = "SettingsFilePipe",
      .Place = Where::SettingsFile,
      .What = Standing::Pipe,
-     .RootStored = false},
-    {.Name = "SettingsFileFolder",
-     .Place = Where::SettingsFile,
-     .What = Standing::Folder,
      .RootStored = false},
 };
 
@@ -301,11 +274,8 @@ TEST_P(SpecialFiles, StartUpGoesOnAsWithoutThemAndLeavesThemAsTheyAre) {
   const auto prefixBefore = Standings(Dir.Native("prefix"));
   auto configBefore = Standings(Dir.Native("config"));
 
-  const auto registry = platform::posix::WineRegistry::FromPrefix(Dir.Native("prefix").string());
   platform::qt::QtSettingsStore settings;
-  Form = std::make_unique<window::frmCorvanta>(
-      View, window::Services{Files, *registry, settings, Picker, Shell, Separator, MakerURL});
-  ASSERT_EQ(Form->Form_Load(), window::LoadOutcome::Show);
+  ASSERT_EQ(LoadPrefix(settings), window::LoadOutcome::Show);
 
   EXPECT_EQ(Picker.Requests.size(), c.PickerAsked ? 1u : 0u);
   EXPECT_EQ(Text(ControlId::lblANNOPath), "C:\\Game\\");

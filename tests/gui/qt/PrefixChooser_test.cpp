@@ -17,15 +17,15 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/posix/PrefixChoice.h"
 #include "platform/qt/QtTestSupport.h"
 #include "support/RowName.h"
+#include "wineprefix/PrefixChoice.h"
 
 namespace corvanta::test::qt {
 namespace {
 
-using platform::posix::GamePrefix;
-using platform::posix::Launcher;
+using wineprefix::GamePrefix;
+using wineprefix::Launcher;
 
 const std::vector<GamePrefix> kChoices = {
     {"/home/u/Games/anno", Launcher::Lutris, "C:\\Games\\ANNO 1503", 1700000000},
@@ -100,7 +100,7 @@ TEST_P(PrefixChooserDialog, ListsThePrefixesAndGivesBackThePick) {
   EXPECT_EQ(title, "Corvanta v1.00");
   EXPECT_EQ(headers, (QStringList{"Launcher", "Wine prefix", "Game folder", "Last change"}));
   std::vector<QStringList> want;
-  for (const auto& row : platform::posix::ChooserRows(kChoices)) {
+  for (const auto& row : wineprefix::ChooserRows(kChoices)) {
     want.push_back({QString::fromStdString(row.Launcher), QString::fromStdString(row.Folder),
                     QString::fromStdString(row.GameFolder),
                     QString::fromStdString(row.LastChange)});

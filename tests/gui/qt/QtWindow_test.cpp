@@ -16,8 +16,9 @@
 
 #include "gui/qt/QtWindow.h"
 #include "gui/qt/QtWindowTestSupport.h"
-#include "platform/Backends.h"
 #include "platform/FileSystem.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "platform/posix/WineRegistry.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "support/FaultyFileSystem.h"
 #include "support/MemoryServices.h"
@@ -80,7 +81,7 @@ class QtWindowTest : public ::testing::Test {
   // Makes the window and the logic over it, and starts them as the program does; false when
   // loading ended the program.
   bool Start() {
-    Registry_ = platform::NativeRegistry();
+    Registry_ = platform::posix::WineRegistry::FromPrefix(Prefix.Root().string());
     Window = std::make_unique<QtWindow>();
     Form = std::make_unique<window::frmCorvanta>(
         *Window, window::Services{Files, *Registry_, Settings, Picker, Shell, ",", kMakerURL});
@@ -115,9 +116,9 @@ class QtWindowTest : public ::testing::Test {
 
   TempDir Dir;
   WinePrefix Prefix{Dir};
-  ScopedEnv PrefixEnv{"WINEPREFIX", Prefix.Root().string()};
   ScopedEnv ConfigEnv{"XDG_CONFIG_HOME", Dir.Native("config").string()};
-  FaultyFileSystem Files{platform::NativeFileSystem()};  // counts the files opened
+  platform::posix::PosixFileSystem PrefixFiles{Prefix.Root().string()};
+  FaultyFileSystem Files{PrefixFiles};  // counts the files opened
   QtSettingsStore Settings;
   ScriptedPicker Picker;
   RecordingShell Shell;
@@ -165,7 +166,7 @@ TEST_F(QtWindowTest, StartsOnTheGameInstalledInThePrefix) {
 TEST_F(QtWindowTest, SelectsTheGamesCurrentPlayerWhereverTheListingPutsIt) {
   InstallGame();
   // The profile listed last, so that the first one, which the scan selects, is not it.
-  const std::vector<platform::FolderEntry> listed = platform::NativeFileSystem().List(
+  const std::vector<platform::FolderEntry> listed = PrefixFiles.List(
       std::string(kGamePath) + "\\SaveGame\\*.*", platform::ListFilter::FilesAndFolders);
   std::string last;
   for (const auto& entry : listed) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/posix/PosixFileSystem.h"
 #include "support/ListedNames.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -47,8 +48,11 @@ class WinePrefixTest : public ::testing::Test {
   std::string Prefix() const { return Dir.Native("prefix").string(); }
   std::string Drive(const std::string& below) const { return Prefix() + "/dosdevices/c:" + below; }
 
+  std::string Map(const std::string& windowsPath) const {
+    return WindowsToNativePath(windowsPath, Prefix());
+  }
+
   test::TempDir Dir;
-  test::ScopedEnv Variable_{"WINEPREFIX", Dir.Native("prefix").string()};
 };
 
 struct MapCase {
@@ -61,7 +65,7 @@ struct MapCase {
 class DriveMapping : public WinePrefixTest, public ::testing::WithParamInterface<MapCase> {};
 
 TEST_P(DriveMapping, ResolvesThroughThePrefix) {
-  EXPECT_EQ(WindowsToNativePath(GetParam().Windows), Drive(GetParam().NativeBelowDriveC));
+  EXPECT_EQ(Map(GetParam().Windows), Drive(GetParam().NativeBelowDriveC));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,29 +91,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WinePrefixTest, OtherDrivesAndUnixPaths) {
   // No d: in the prefix: the path names nothing that exists.
-  EXPECT_EQ(WindowsToNativePath("D:\\Games"), Prefix() + "/dosdevices/d:/Games");
-  EXPECT_FALSE(fs::exists(WindowsToNativePath("D:\\Games")));
+  EXPECT_EQ(Map("D:\\Games"), Prefix() + "/dosdevices/d:/Games");
+  EXPECT_FALSE(fs::exists(Map("D:\\Games")));
+  // Without a prefix no drive path names anything, not even one below the working folder.
+  EXPECT_EQ(WindowsToNativePath("C:\\Games", ""), "");
   // z: is the Unix root; a path without a drive letter is a Unix path.
   const std::string unixFolder = Dir.Native("prefix\\drive_c\\Games").string();
   std::string upper = unixFolder;
   std::replace(upper.begin(), upper.end(), '/', '\\');
   const std::size_t last = upper.rfind("Games");
   upper.replace(last, 5, "gAMES");
-  EXPECT_EQ(WindowsToNativePath("Z:" + upper), Prefix() + "/dosdevices/z:" + unixFolder);
-  EXPECT_EQ(WindowsToNativePath(upper), unixFolder);
+  EXPECT_EQ(Map("Z:" + upper), Prefix() + "/dosdevices/z:" + unixFolder);
+  EXPECT_EQ(Map(upper), unixFolder);
+  EXPECT_EQ(WindowsToNativePath(upper, ""), unixFolder);
 }
 
 TEST_F(WinePrefixTest, AnExactNameWinsOverOneInAnotherCase) {
   Dir.MakeFolder("prefix\\drive_c\\Save");
   Dir.MakeFolder("prefix\\drive_c\\SAVE");
-  EXPECT_EQ(WindowsToNativePath("C:\\SAVE"), Drive("/SAVE"));
-  EXPECT_EQ(WindowsToNativePath("C:\\Save"), Drive("/Save"));
-  const std::string folded = WindowsToNativePath("C:\\save");
+  EXPECT_EQ(Map("C:\\SAVE"), Drive("/SAVE"));
+  EXPECT_EQ(Map("C:\\Save"), Drive("/Save"));
+  const std::string folded = Map("C:\\save");
   EXPECT_TRUE(folded == Drive("/SAVE") || folded == Drive("/Save")) << folded;
 }
 
 TEST_F(WinePrefixTest, FileOperationsGoThroughTheMapping) {
-  IFileSystem& files = NativeFileSystem();
+  PosixFileSystem files(Prefix());
   const std::string game = "c:\\games\\anno1503\\SAVEGAME\\marta\\GAME ONE.sav";
   std::int64_t size = 0;
   EXPECT_TRUE(files.FileSize(game, size));
@@ -125,7 +132,7 @@ TEST_F(WinePrefixTest, FileOperationsGoThroughTheMapping) {
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(Names(files.List("C:\\GAMES\\anno1503\\savegame\\*.*", ListFilter::FilesAndFolders)),
             (std::vector<std::string>{"../", "./", "Marta/"}));
-  EXPECT_EQ(FileNames("C:\\GAMES\\anno1503\\savegame\\MARTA\\*.sav"),
+  EXPECT_EQ(FileNames("C:\\GAMES\\anno1503\\savegame\\MARTA\\*.sav", files),
             std::vector<std::string>{"Game One.SAV"});
 
   // Modification time as local time, to the second.
@@ -141,6 +148,24 @@ TEST_F(WinePrefixTest, FileOperationsGoThroughTheMapping) {
                                  local.tm_hour, local.tm_min, local.tm_sec}));
 }
 
+// The machine's file system knows no prefix, and takes none from the environment either: the
+// prefix is the one the program's start hands to the file system it makes.
+TEST_F(WinePrefixTest, WithoutAPrefixDrivePathsNameNothing) {
+  test::ScopedEnv prefix("WINEPREFIX", Prefix());
+  IFileSystem& files = NativeFileSystem();
+  const std::string game = "C:\\Games\\ANNO1503\\SaveGame\\Marta\\Game One.SAV";
+  std::int64_t size = 0;
+  EXPECT_FALSE(files.FileSize(game, size));
+  LocalDateTime time;
+  EXPECT_FALSE(files.ModifiedTime(game, time));
+  std::string error;
+  EXPECT_EQ(files.Open(game, OpenMode::Read, error), nullptr);
+  EXPECT_TRUE(files.List("C:\\Games\\*.*", ListFilter::FilesAndFolders).empty());
+  EXPECT_EQ(FileNames("C:\\Games\\ANNO1503\\SaveGame\\Marta\\*.*"), std::vector<std::string>{});
+  // Its own paths it finds as ever.
+  EXPECT_TRUE(files.FileSize(Drive("/Games/ANNO1503/SaveGame/Marta/Game One.SAV"), size));
+}
+
 // A path of 300,000 components maps as quickly as its length allows; one that took the square of
 // its length would hold the test up for many seconds.
 TEST_F(WinePrefixTest, LongPathsMapWhole) {
@@ -150,8 +175,8 @@ TEST_F(WinePrefixTest, LongPathsMapWhole) {
     upAndDown += "Games\\..\\";
     down += "\\x\\y";
   }
-  EXPECT_EQ(WindowsToNativePath(upAndDown + "games\\anno1503"), Drive("/Games/ANNO1503"));
-  const std::string mapped = WindowsToNativePath(down);
+  EXPECT_EQ(Map(upAndDown + "games\\anno1503"), Drive("/Games/ANNO1503"));
+  const std::string mapped = Map(down);
   EXPECT_EQ(mapped.size(), Drive("/Games").size() + 150000 * 4);
   EXPECT_EQ(mapped.rfind(Drive("/Games/x/y/x/y/"), 0), 0u);
 }

@@ -4,21 +4,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "platform/Backends.h"
 #include "platform/Text.h"
-#include "platform/posix/RegularFile.h"
+#include "platform/posix/CaseFold.h"
+#include "platform/posix/WineEnvironment.h"
 #include "setup/modRegSubs.h"
 #include "support/MemoryServices.h"
-#include "support/ScopedEnv.h"
+#include "support/RowName.h"
 #include "support/TempDir.h"
+#include "support/WineRegFile.h"
 
 namespace corvanta::platform::posix {
 namespace {
@@ -351,17 +355,70 @@ TEST(WineRegistry, ReadsAPrefixThatWineWrote) {
   EXPECT_EQ(result, "Spieler 1");
 }
 
-TEST(WineRegistry, NativeRegistryReadsThePrefixInWINEPREFIX) {
-  {
-    test::ScopedEnv prefix("WINEPREFIX", RealPrefix());
-    const auto registry = NativeRegistry();
-    EXPECT_NE(registry->Open(RegRoot::LocalMachine, "Software\\Max-Design\\ANNO1503"), nullptr);
-  }
+TEST(WineRegistry, APrefixWithoutRegistryFilesHasNoKeys) {
   test::TempDir empty;
-  test::ScopedEnv prefix("WINEPREFIX", empty.Native().string());
-  const auto registry = NativeRegistry();
+  const auto registry = WineRegistry::FromPrefix(empty.Native().string());
   EXPECT_EQ(registry->Open(RegRoot::LocalMachine, ""), nullptr);
   EXPECT_EQ(registry->Open(RegRoot::CurrentUser, "Software"), nullptr);
+}
+
+// The lines of a key's section in a registry file's text, without its time stamps.
+std::vector<std::string> Section(const std::string& text, const std::string& keyLine) {
+  std::vector<std::string> lines;
+  std::size_t at = text.find("\n" + keyLine + "\n");
+  if (at == std::string::npos) return lines;
+  at += keyLine.size() + 2;
+  for (std::size_t end; at < text.size() && text[at] != '\n'; at = end + 1) {
+    end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    if (!line.starts_with("#time=")) lines.push_back(line);
+  }
+  return lines;
+}
+
+// The tests' registry writer writes what Wine itself wrote for the same values: its escapes,
+// its byte lists wrapped where Wine wraps them, its header and key lines.
+TEST(WineRegFile, WritesValuesAsWineWroteThem) {
+  std::ifstream in(RealPrefix() + "/system.reg", std::ios::binary);
+  const std::string wine{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<std::uint8_t> bin;
+  for (std::uint8_t b = 1; b <= 0x29; ++b) bin.push_back(b);
+  bin.push_back(0x30);
+  std::vector<std::uint8_t> link;
+  for (const char c : std::string("\\Registry\\Machine\\Software\\Microsoft\\Clients")) {
+    link.insert(link.end(), {static_cast<std::uint8_t>(c), 0});
+  }
+  const std::uint8_t none[] = {0, 0};
+  const std::uint8_t qword[] = {5, 0, 0, 0, 0, 0, 0, 0};
+  test::WineRegFile file(test::WineRegFile::Hive::Machine, true, 1797437529);
+  file.Key("Software\\Wow6432Node\\Max-Design\\ANNO1503")
+      .Text("", "default")
+      .Bytes("BIN", bin)
+      .Text("Ctl", "a\tb")
+      .Text("EMPTY", "")
+      .ExpandableText("EXP", "%windir%\\x")
+      .Text("GAMEPATH", "C:\\Games\\ANNO1503")
+      .Text("LANGUAGE", "Deutsch \"quoted\" \xC3\xA4\xE2\x82\xAC\xF0\x9D\x84\x9E")
+      .TextList("MULTI", {"a", "b"})
+      .Dword("NEG", 0xffffffff)
+      .Bytes("NONE", none, kRegNone)
+      .Text("odd \"name\" \\ here", "C:\\Games\\ANNO1503\\")
+      .Bytes("QW", qword, 11)
+      .Dword("VERSION", 1503);
+  file.Key("Software\\Wow6432Node\\Microsoft\\Clients").Bytes("SymbolicLinkValue", link, 6);
+  const std::string& ours = file.Contents();
+
+  EXPECT_EQ(ours.substr(0, ours.find("\n\n[")), wine.substr(0, wine.find("\n\n[")));
+  for (const std::string key : {"[Software\\\\Wow6432Node\\\\Max-Design\\\\ANNO1503] 1797437529",
+                                "[Software\\\\Wow6432Node\\\\Microsoft\\\\Clients] 1797436275"}) {
+    std::vector<std::string> want = Section(wine, key);
+    want.erase(std::remove(want.begin(), want.end(), "#link"),
+               want.end());  // an option we do not write
+    ASSERT_FALSE(want.empty()) << key;
+    std::string ourKey = key.substr(0, key.find("] ") + 2) + "1797437529";
+    EXPECT_EQ(Section(ours, ourKey), want) << key;
+  }
 }
 
 // A key nested so deep that storing each parent's whole path would take time and memory that
@@ -390,25 +447,126 @@ TEST(WineRegistry, ADeepKeyIsStoredOnceAndItsParentsOpen) {
   EXPECT_EQ(registry.Open(RegRoot::LocalMachine, parent + "\\a"), nullptr);
 }
 
-void WriteText(const std::filesystem::path& file, const std::string& text) {
-  std::ofstream(file, std::ios::binary) << text;
+// A system.reg of a 64-bit prefix around `keys`, as Wine lays it out.
+std::string Machine(const std::string& keys, const char* arch = "win64") {
+  return std::string("WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=") +
+         arch + "\n\n[Software\\\\Classes\\\\A] 1\n@=\"a\"\n\n" + keys +
+         "\n[Software\\\\Zed] 1\n\"V\"=\"z\"\n";
 }
 
-// What else can stand in a registry file's place is in the start-up table of the fault tests.
-TEST(RegularFile, ReadsUpToTheLimitAndNoFurther) {
-  const test::TempDir dir;
-  WriteText(dir.Native("four"), "abcd");
-  EXPECT_EQ(ReadRegularFile(dir.Native("four").string(), 5), "abcd");
-  EXPECT_EQ(ReadRegularFile(dir.Native("four").string(), 4), "abcd");
-  EXPECT_EQ(ReadRegularFile(dir.Native("four").string(), 3), std::nullopt);
-  WriteText(dir.Native("empty"), "");
-  EXPECT_EQ(ReadRegularFile(dir.Native("empty").string(), 0), "");
-  // The size a file reports is not taken for its length: /proc says 0 and holds more.
-  const auto status = ReadRegularFile("/proc/self/status", 1 << 20);
-  ASSERT_TRUE(status.has_value());
-  EXPECT_NE(status->find("Name:"), std::string::npos);
-  EXPECT_EQ(ReadRegularFile("/proc/self/status", 4), std::nullopt);
+constexpr const char* kGame = "Software\\Max-Design\\ANNO1503";
+constexpr const char* kWowGameKey = "[Software\\\\Wow6432Node\\\\Max-Design\\\\ANNO1503] 1\n";
+constexpr const char* kGameValue = "\"GAMEPATH\"=\"C:\\\\Games\\\\ANNO 1503\"\n";
+
+// What the prefix search keeps of a system.reg: the game's key in both views, and what the
+// environment of a 64-bit prefix is read from.
+std::vector<std::string> SearchKeys() {
+  std::vector<std::string> keys = WineRegistry::KeysOpened(RegRoot::LocalMachine, kGame);
+  for (std::string& key : WineEnvironment::KeysRead(RegRoot::LocalMachine)) keys.push_back(key);
+  return keys;
 }
+
+std::string WithCrLf(std::string text) {
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) {
+    text.insert(at, "\r");
+  }
+  return text;
+}
+
+struct FilterRow {
+  const char* Name;
+  std::string Text;
+  std::vector<std::string> Keys = SearchKeys();
+  friend void PrintTo(const FilterRow& row, std::ostream* os) { *os << row.Name; }
+};
+
+class KeyFilter : public ::testing::TestWithParam<FilterRow> {};
+
+// Whatever the file holds, the keys asked for read as from the whole file, and nothing else is
+// kept: the prefix search reads only these from every prefix it looks at.
+TEST_P(KeyFilter, KeepsOnlyTheKeysAskedForAndReadsThemAsTheWholeFile) {
+  const FilterRow& row = GetParam();
+  const WineRegistryFile whole = ParseWineRegistry(row.Text);
+  const WineRegistryFile kept = ParseWineRegistry(row.Text, row.Keys);
+
+  EXPECT_EQ(kept.Win64, whole.Win64);
+  EXPECT_EQ(kept.Keys.count(""), whole.Keys.count(""));
+  std::set<std::string> asked = {""};
+  for (const std::string& key : row.Keys) {
+    const std::string folded = FoldCase(key);
+    asked.insert(folded);
+    const WineRegistryValues* want = whole.Find(folded);
+    const WineRegistryValues* got = kept.Find(folded);
+    ASSERT_EQ(got != nullptr, want != nullptr) << key;
+    if (want == nullptr) continue;
+    ASSERT_EQ(got->size(), want->size()) << key;
+    for (const auto& [name, value] : *want) {
+      const auto it = got->find(name);
+      ASSERT_NE(it, got->end()) << key << " " << name;
+      EXPECT_EQ(it->second.Type, value.Type) << key << " " << name;
+      EXPECT_EQ(it->second.Data, value.Data) << key << " " << name;
+    }
+  }
+  for (const auto& [path, values] : kept.Keys) EXPECT_EQ(asked.count(path), 1u) << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WineRegistry, KeyFilter,
+    ::testing::Values(
+        FilterRow{"AsWineWritesIt", Machine(std::string(kWowGameKey) + kGameValue)},
+        FilterRow{"WindowsLineEnds", WithCrLf(Machine(std::string(kWowGameKey) + kGameValue))},
+        FilterRow{"IndentedKeyLine", Machine("  \t" + std::string(kWowGameKey) + kGameValue)},
+        FilterRow{"LastKeyWithoutLineEnd", "WINE REGISTRY Version 2\n#arch=win64\n" +
+                                               std::string(kWowGameKey) +
+                                               "\"GAMEPATH\"=\"C:\\\\G\""},
+        FilterRow{"KeyWrittenTwiceIsOneKey",
+                  Machine(std::string(kWowGameKey) + "\"GAMEPATH\"=\"C:\\\\Old\"\n\"A\"=\"1\"\n\n" +
+                          "[Software\\\\Other] 1\n\"GAMEPATH\"=\"C:\\\\No\"\n\n" + kWowGameKey +
+                          "\"GAMEPATH\"=\"C:\\\\New\"\n")},
+        FilterRow{"TheKeyOnlyInAValue",
+                  Machine("[Software\\\\Notes] 1\n\"Text\"=\"see [Software\\\\Wow6432Node\\\\"
+                          "Max-Design\\\\ANNO1503]\"\n" +
+                          std::string(kGameValue))},
+        FilterRow{
+            "LongerAndShorterNamesAreOtherKeys",
+            Machine("[Software\\\\Wow6432Node\\\\Max-Design\\\\XANNO1503] 1\n" +
+                    std::string(kGameValue) +
+                    "[Software\\\\Wow6432Node\\\\Max-Design\\\\ANNO1503 Demo] 1\n" + kGameValue +
+                    "[Software\\\\Wow6432Node\\\\Max-Design\\\\ANNO] 1\n" + kGameValue)},
+        FilterRow{"AnotherCase", Machine("[software\\\\WOW6432NODE\\\\max-design\\\\anno1503] 1\n" +
+                                         std::string(kGameValue))},
+        FilterRow{"BothViews", Machine("[Software\\\\Max-Design\\\\ANNO1503] 1\n\"A\"=\"64\"\n" +
+                                       std::string(kWowGameKey) + "\"B\"=\"32\"\n")},
+        // Wine writes Wow6432Node only as the parent of other keys.
+        FilterRow{"KeysNamedOnlyAsParents",
+                  Machine("[Software\\\\Wow6432Node\\\\Max-Design\\\\ANNO1503\\\\Sub] 1\n")},
+        FilterRow{"AChildWithoutItsClosingBracketNamesNoParent",
+                  Machine("[Software\\\\Wow6432Node\\\\Max-Design\\\\ANNO1503\\\\Sub 1\n" +
+                          std::string(kGameValue))},
+        FilterRow{"NamesWrittenWithEscapes",
+                  Machine("[Software\\\\Wow6432Node\\\\\\Max-Design\\\\ANNO\\061503] 1\n" +
+                          std::string(kGameValue) + "[Software\\x5cWow6432Node\\\\Other] 1\n" +
+                          "[\\System\\\\CurrentControlSet\\\\Control\\\\Session Manager\\\\"
+                          "Environment] 1\n\"GAMES\"=\"E:\"\n")},
+        FilterRow{"KeysThatAreNotWrittenAsTheyAre",
+                  Machine("[Software\\\\M\\xfcller\\\\A\\]B] 1\n\"V\"=\"1\"\n"
+                          "[Software\\\\M\xC3\xBCller] 1\n\"W\"=\"2\"\n"),
+                  {"Software\\M\xC3\xBCller\\A]B", "SOFTWARE\\M\xC3\x9CLLER"}},
+        // A byte list that goes on over a line takes the next line as its own, even a key's.
+        FilterRow{"AByteListRunsIntoTheKeyLine",
+                  Machine("[Software\\\\Other] 1\n\"v\"=hex:01,\\\n" + std::string(kWowGameKey) +
+                          kGameValue)},
+        FilterRow{"ABackslashOutsideAByteListEndsNothing",
+                  Machine("[Software\\\\Other\n\"v\"=hex:01,\\\n" + std::string(kWowGameKey) +
+                          kGameValue + "[Software\\\\Other] 1\n; comment \\ \n" + kWowGameKey +
+                          "\"A\"=hex:01,\\\n  02\n")},
+        FilterRow{"TheEnvironmentOfA32BitPrefix",
+                  Machine("[System\\\\CurrentControlSet\\\\Control\\\\Session Manager\\\\"
+                          "Environment] 1\n\"ProgramFiles\"=\"P:\\\\Apps\"\n",
+                          "win32")},
+        FilterRow{"AnUnknownArchitecture", Machine(std::string(kWowGameKey) + kGameValue, "arm")},
+        FilterRow{"NotARegistryFile", std::string(kWowGameKey) + kGameValue}),
+    test::RowName());
 
 }  // namespace
 }  // namespace corvanta::platform::posix

@@ -106,9 +106,8 @@ class QtFolderPickerTest : public ::testing::Test {
   }
 
   TempDir Dir;
-  ScopedEnv Prefix{"WINEPREFIX", Dir.Native("prefix").string()};
   ScopedEnv Config{"XDG_CONFIG_HOME", Dir.Native("config").string()};
-  QtFolderPicker Picker;
+  QtFolderPicker Picker{Dir.Native("prefix").string()};
 };
 
 TEST_F(QtFolderPickerTest, ChosenFolderInDriveCComesBackAsAWindowsPath) {

@@ -98,10 +98,10 @@ struct PlaceCase {
 
 // Nothing can be stored in any of these; the player may have put each there on purpose. (No
 // link to a device here: a store that wrote through one, run as root, would replace the device.)
+// For the settings file itself a pipe stands for whatever the regular-file reader refuses (see
+// its table); the size limit is the store's own.
 const PlaceCase kPlaceCases[] = {
-    {"FileIsAFolder", "Corvanta/Corvanta.ini", Standing::Folder},
     {"FileIsAPipe", "Corvanta/Corvanta.ini", Standing::Pipe},
-    {"FileCannotBeRead", "Corvanta/Corvanta.ini", Standing::Unreadable},
     {"FileIsOversized", "Corvanta/Corvanta.ini", Standing::Oversized},
     {"FolderIsAFile", "Corvanta", Standing::Content},
     // QSettings would wait for these for good before it writes.

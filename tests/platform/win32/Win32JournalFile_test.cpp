@@ -16,7 +16,6 @@ TEST(Win32JournalFile, LivesInTheLocalApplicationData) {
   wchar_t local[MAX_PATH] = {};
   ASSERT_NE(GetEnvironmentVariableW(L"LOCALAPPDATA", local, MAX_PATH), 0u);
   EXPECT_EQ(DataFolder("Corvanta"), win32::Narrow(local) + "\\Corvanta");
-  EXPECT_EQ(PathsWinePrefix(), "");
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Which prefix a start uses, and what the chooser and --help show, without a window: the
 // command line, the environment, the remembered choice and the prefixes found in a home.
-#include "platform/posix/PrefixChoice.h"
+#include "wineprefix/PrefixChoice.h"
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -11,13 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/SyntheticHome.h"
 #include "support/MemoryServices.h"
 #include "support/RowName.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
+#include "support/WineRegFile.h"
+#include "wineprefix/SyntheticHome.h"
 
-namespace corvanta::platform::posix {
+namespace corvanta::wineprefix {
 namespace {
 
 namespace fs = std::filesystem;
@@ -51,8 +55,6 @@ class PrefixChoiceTest : public ::testing::Test {
   test::TempDir Dir;
   test::MemorySettings Settings;
   PrefixContext Context{Settings, kApp, kSection, Dir.Native("home").string(), test::kGameKey};
-
- private:
   test::Home Home_{Dir};
 };
 
@@ -97,7 +99,8 @@ using S = PrefixSource;
 INSTANTIATE_TEST_SUITE_P(
     PrefixChoice, Decisions,
     ::testing::Values(
-        DecisionRow{"NoPrefixHoldsTheGame", {}, std::nullopt, "", "", "", S::Default, {}},
+        DecisionRow{
+            "NoPrefixHoldsTheGameSoTheDefault", {}, std::nullopt, "", "", kEmpty, S::Default, {}},
         DecisionRow{"TheOnlyOneIsUsed", {kSteam}, std::nullopt, "", "", kSteam, S::OnlyOne, {}},
         DecisionRow{"SeveralAreAskedAmongInTheOrderFound",
                     {kSteam, kLutris},
@@ -156,7 +159,7 @@ TEST_F(PrefixChoiceTest, AsksOnceThenRemembers) {
   ASSERT_TRUE(first.Ask);
   ASSERT_EQ(first.Choices.size(), 2u);
 
-  const PrefixInUse chosen = ChoosePrefix(Context, first, 1);
+  const PrefixToUse chosen = ChoosePrefix(Context, first, 1);
   EXPECT_EQ(chosen.Folder, Folder(kSteam));
   EXPECT_EQ(chosen.Source, PrefixSource::Chosen);
   EXPECT_EQ(chosen.From, Launcher::Steam);
@@ -174,6 +177,35 @@ TEST_F(PrefixChoiceTest, AsksOnceThenRemembers) {
   EXPECT_EQ(third.Use.Folder, Folder(kLutris));
   EXPECT_EQ(third.Use.Source, PrefixSource::OnlyOne);
   EXPECT_EQ(Settings.Writes, 1);
+}
+
+// What the chooser and --help show of a prefix is the game's folder the window will use: an
+// expandable one expanded with that prefix's environment.
+TEST_F(PrefixChoiceTest, ChoicesShowTheGameFolderAsTheWindowWillUseIt) {
+  Make(kLutris, true);
+  Home_.Registry(kSteam, test::WineRegFile(test::WineRegFile::Hive::Machine)
+                             .Key("Software\\Wow6432Node\\Max-Design\\ANNO1503")
+                             .ExpandableText("GAMEPATH", "%SystemDrive%\\Spiele\\ANNO 1503")
+                             .Contents());
+  const PrefixDecision decision = DecidePrefix(Context, std::nullopt, "");
+  ASSERT_TRUE(decision.Ask);
+  const std::vector<ChooserRow> rows = ChooserRows(decision.Choices);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].GameFolder, test::kGameFolder);
+  EXPECT_EQ(rows[1].GameFolder, "C:\\Spiele\\ANNO 1503");
+  const std::string help = HelpText(decision);
+  EXPECT_NE(help.find("game in C:\\Spiele\\ANNO 1503"), std::string::npos) << help;
+}
+
+// The home that the search looks through and ~/.wine lies in.
+TEST(PrefixChoice, HomeFolderIsHomeElseTheUsersEntry) {
+  {
+    test::ScopedEnv home("HOME", "/home/someone");
+    EXPECT_EQ(HomeFolder(), "/home/someone");
+  }
+  test::ScopedEnv home("HOME", "");
+  const passwd* user = getpwuid(getuid());
+  EXPECT_EQ(HomeFolder(), user != nullptr && *user->pw_dir ? user->pw_dir : "/");
 }
 
 GamePrefix Choice(Launcher from, const char* folder, std::int64_t lastChange) {
@@ -210,19 +242,22 @@ TEST(PrefixChooser, PreselectsThePrefixChangedLast) {
 TEST(PrefixChooser, HelpNamesThePrefixOrTheChoices) {
   PrefixDecision use;
   use.Use = {"/home/u/pfx", PrefixSource::OnlyOne, Launcher::Steam};
-  const std::string one = HelpText(use, "/home/u/.wine");
+  const std::string one = HelpText(use);
   EXPECT_TRUE(one.starts_with(kUsage));
   EXPECT_NE(one.find("Wine prefix: /home/u/pfx\n"), std::string::npos) << one;
   EXPECT_NE(one.find("Steam Proton"), std::string::npos) << one;
 
-  const std::string none = HelpText(PrefixDecision{}, "/home/u/.wine");
-  EXPECT_NE(none.find("Wine prefix: /home/u/.wine\n"), std::string::npos) << none;
+  PrefixDecision none;
+  none.Use = {"/home/u/.wine", PrefixSource::Default, std::nullopt};
+  const std::string fallback = HelpText(none);
+  EXPECT_NE(fallback.find("Wine prefix: /home/u/.wine\nThe default"), std::string::npos)
+      << fallback;
 
   PrefixDecision ask;
   ask.Ask = true;
   ask.Choices = {Choice(Launcher::Lutris, "/home/u/Games/anno", 0),
                  Choice(Launcher::Bottles, "/home/u/bottles/anno", 0)};
-  const std::string several = HelpText(ask, "/home/u/.wine");
+  const std::string several = HelpText(ask);
   EXPECT_NE(several.find("Lutris: /home/u/Games/anno\n"), std::string::npos) << several;
   EXPECT_NE(several.find("Bottles: /home/u/bottles/anno\n"), std::string::npos) << several;
   EXPECT_EQ(several.find("Wine prefix: "), std::string::npos) << several;
@@ -268,4 +303,4 @@ INSTANTIATE_TEST_SUITE_P(
     test::RowName());
 
 }  // namespace
-}  // namespace corvanta::platform::posix
+}  // namespace corvanta::wineprefix

@@ -1,9 +1,6 @@
 // The Wine prefixes the launchers keep in a home, and which of them hold the game: one
 // synthetic home per launcher layout, built by the test, with the prefixes that must be found.
-#include "platform/posix/WinePrefixes.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
+#include "wineprefix/Launchers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,26 +10,18 @@
 #include <utility>
 #include <vector>
 
-#include "platform/posix/SyntheticHome.h"
-#include "platform/posix/WineRegistry.h"
-#include "setup/modRegSubs.h"
 #include "support/RowName.h"
 #include "support/TempDir.h"
-#include "support/WinePrefix.h"
+#include "wineprefix/GameInPrefix.h"
+#include "wineprefix/SyntheticHome.h"
 
-namespace corvanta::platform::posix {
+namespace corvanta::wineprefix {
 namespace {
 
 namespace fs = std::filesystem;
 using test::Home;
 using test::kGameFolder;
 const GameKey& kGame = test::kGameKey;
-
-// A registry file of a prefix with the given architecture and key sections.
-std::string SystemReg(const std::string& arch, const std::string& sections) {
-  return "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=" + arch +
-         "\n\n[Software\\\\Wine] 1700000000\n\"Version\"=\"win10\"\n\n" + sections;
-}
 
 using Found = std::vector<std::pair<Launcher, std::string>>;  // folders relative to the home
 
@@ -254,162 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
                   h.Game("Games/no-registry");
                   fs::remove(h.Native("Games/no-registry/system.reg"));
                 },
-                {}},
-        HomeRow{"TheGameInEitherRegistryView",
-                [](Home& h) {
-                  h.Registry(".local/share/bottles/bottles/32bit",
-                             SystemReg("win32",
-                                       "[Software\\\\Max-Design\\\\ANNO1503] 1\n"
-                                       "\"GAMEPATH\"=\"C:\\\\Games\\\\ANNO 1503\"\n"));
-                  h.Registry(".local/share/bottles/bottles/64bit-view",
-                             SystemReg("win64",
-                                       "[Software\\\\Max-Design\\\\ANNO1503] 1\n"
-                                       "\"GAMEPATH\"=\"C:\\\\Games\\\\ANNO 1503\"\n"));
-                  h.Registry(".local/share/bottles/bottles/other-case",
-                             SystemReg("win64",
-                                       "[software\\\\wow6432node\\\\max-design\\\\anno1503]"
-                                       " 1\n\"gamepath\"=\"C:\\\\Games\\\\ANNO 1503\"\n"));
-                },
-                {{Launcher::Bottles, ".local/share/bottles/bottles/32bit"},
-                 {Launcher::Bottles, ".local/share/bottles/bottles/64bit-view"},
-                 {Launcher::Bottles, ".local/share/bottles/bottles/other-case"}}},
-        HomeRow{"NoGameWithoutItsValue",
-                [](Home& h) {
-                  h.Registry("Games/no-value",
-                             SystemReg("win64",
-                                       "[Software\\\\Wow6432Node\\\\Max-Design\\\\"
-                                       "ANNO1503] 1\n\"VERSION\"=\"1.04\"\n"));
-                  h.Registry("Games/empty-value",
-                             SystemReg("win64",
-                                       "[Software\\\\Wow6432Node\\\\Max-Design\\\\ANNO1503] 1\n"
-                                       "\"GAMEPATH\"=\"\"\n"));
-                  h.Registry("Games/name-in-a-value",
-                             SystemReg("win64",
-                                       "[Software\\\\Classes\\\\Anno] 1\n\"GAMEPATH\"="
-                                       "\"C:\\\\Games\\\\ANNO1503\"\n"));
-                  h.Registry("Games/sibling-key",
-                             SystemReg("win64",
-                                       "[Software\\\\Max-Design\\\\ANNO1503 Demo] 1\n"
-                                       "\"GAMEPATH\"=\"C:\\\\Games\\\\ANNO 1503\"\n"));
-                },
                 {}}),
     test::RowName());
 
-struct RegistryRow {
-  const char* Name;
-  std::string SystemReg;
-  const char* Want;  // the game's folder, or "" when the prefix does not hold the game
-  friend void PrintTo(const RegistryRow& row, std::ostream* os) { *os << row.Name; }
-};
-
-class RegistryTexts : public ::testing::TestWithParam<RegistryRow> {};
-
-// Only the game's key is read from a prefix's registry; the answer must be the one the reader
-// gives for the whole file.
-TEST_P(RegistryTexts, AreReadAsTheWholeFileIs) {
-  const RegistryRow& row = GetParam();
-  test::TempDir dir;
-  test::WinePrefix prefix(dir);
-  dir.WriteFile("prefix\\system.reg", row.SystemReg);
-
-  WineRegistry whole(ParseWineRegistry(row.SystemReg), {});
-  std::string wholeValue;
-  const bool wholeFound = setup::ReadRegValue(whole, RegRoot::LocalMachine, kGame.Key, kGame.Value,
-                                              setup::kRequestText, wholeValue, {});
-  ASSERT_EQ(wholeFound ? wholeValue : "", row.Want) << "the row expects another answer";
-
-  const auto game = GameInPrefix({prefix.Root().string(), Launcher::Wine}, kGame);
-  EXPECT_EQ(game ? game->GameFolder : "", row.Want);
-}
-
-constexpr const char* kWowKey = "[Software\\\\Wow6432Node\\\\Max-Design\\\\ANNO1503] 1\n";
-constexpr const char* kGameValue = "\"GAMEPATH\"=\"C:\\\\Games\\\\ANNO 1503\"\n";
-
-std::string WithCrLf(std::string text) {
-  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) {
-    text.insert(at, "\r");
-  }
-  return text;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    WinePrefixes, RegistryTexts,
-    ::testing::Values(
-        RegistryRow{"AsWineWritesIt",
-                    SystemReg("win64", "[Software\\\\Classes\\\\A] 1\n@=\"a\"\n\n" +
-                                           std::string(kWowKey) + kGameValue +
-                                           "\n[Software\\\\Wow6432Node\\\\Zed] 1\n\"V\"=\"z\"\n"),
-                    "C:\\Games\\ANNO 1503"},
-        RegistryRow{"WindowsLineEnds",
-                    WithCrLf(SystemReg("win64", kWowKey + std::string(kGameValue))),
-                    "C:\\Games\\ANNO 1503"},
-        RegistryRow{"IndentedKeyLine", SystemReg("win64", "  " + std::string(kWowKey) + kGameValue),
-                    "C:\\Games\\ANNO 1503"},
-        RegistryRow{"LastKeyWithoutLineEnd",
-                    SystemReg("win64", kWowKey + std::string("\"GAMEPATH\"=\"C:\\\\G\"")), "C:\\G"},
-        RegistryRow{"KeyWrittenTwiceKeepsTheLaterValue",
-                    SystemReg("win64", kWowKey + std::string("\"GAMEPATH\"=\"C:\\\\Old\"\n\n") +
-                                           "[Software\\\\Other] 1\n\"GAMEPATH\"=\"C:\\\\No\"\n\n" +
-                                           kWowKey + "\"GAMEPATH\"=\"C:\\\\New\"\n"),
-                    "C:\\New"},
-        RegistryRow{"TheKeyOnlyInAValue",
-                    SystemReg("win64",
-                              "[Software\\\\Notes] 1\n\"Text\"=\"see [Software\\\\"
-                              "Wow6432Node\\\\Max-Design\\\\ANNO1503]\"\n" +
-                                  std::string(kGameValue)),
-                    ""},
-        RegistryRow{"ALongerNameIsAnotherKey",
-                    SystemReg("win64", "[Software\\\\Wow6432Node\\\\Max-Design\\\\XANNO1503] 1\n" +
-                                           std::string(kGameValue)),
-                    ""},
-        RegistryRow{"The32BitKeyHidesThe64BitOne",
-                    SystemReg("win64", "[Software\\\\Max-Design\\\\ANNO1503] 1\n" +
-                                           std::string(kGameValue) + "\n" + kWowKey +
-                                           "\"VERSION\"=\"1.04\"\n"),
-                    ""},
-        RegistryRow{"NoKeys", SystemReg("win64", ""), ""},
-        RegistryRow{"NotARegistryFile", std::string(kWowKey) + kGameValue, ""}),
-    test::RowName());
-
-// The registry files of a real prefix, after `wine reg add` of the game's values in the
-// 32-bit view and another value in the 64-bit one: the 32-bit view is what counts.
-TEST(WinePrefixes, ReadsTheGameFromARealRegistry) {
-  test::TempDir dir;
-  const fs::path fixture = fs::path(CORVANTA_POSIX_FIXTURES) / "wine-reg-add";
-  dir.MakeFolder("prefix\\dosdevices");
-  fs::copy_file(fixture / "system.reg", dir.Native("prefix\\system.reg"));
-  fs::copy_file(fixture / "user.reg", dir.Native("prefix\\user.reg"));
-  const std::string prefix = dir.Native("prefix").string();
-
-  const auto game = GameInPrefix({prefix, Launcher::Bottles}, kGame);
-  ASSERT_TRUE(game.has_value());
-  EXPECT_EQ(game->Folder, prefix);
-  EXPECT_EQ(game->From, Launcher::Bottles);
-  EXPECT_EQ(game->GameFolder, "C:\\Games\\ANNO1503");
-  EXPECT_FALSE(GameInPrefix({prefix, Launcher::Wine}, {kGame.Key, "NATIVE64"}).has_value());
-  EXPECT_TRUE(GameInPrefix({prefix, Launcher::Wine}, {"Software\\OnlyNative64", "V"}).has_value());
-}
-
-// The last change is the newer of the two registry files, which Wine rewrites after a run.
-TEST(WinePrefixes, LastChangeIsTheNewerRegistryFile) {
-  test::TempDir dir;
-  test::WinePrefix prefix(dir);
-  prefix.WriteRegistry({{"GAMEPATH", kGameFolder}}, {{"AKTPLAYER", "Marta"}});
-  const auto setModified = [&](const char* file, std::int64_t seconds) {
-    const timespec times[2] = {{static_cast<time_t>(seconds), 0},
-                               {static_cast<time_t>(seconds), 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, (prefix.Root() / file).c_str(), times, 0), 0) << file;
-  };
-  constexpr std::int64_t kOlder = 1700000000;
-  constexpr std::int64_t kNewer = 1710000000;
-  for (const auto& [system, user] : {std::pair{kOlder, kNewer}, std::pair{kNewer, kOlder}}) {
-    setModified("system.reg", system);
-    setModified("user.reg", user);
-    const auto game = GameInPrefix({prefix.Root().string(), Launcher::Wine}, kGame);
-    ASSERT_TRUE(game.has_value());
-    EXPECT_EQ(game->LastChange, kNewer);
-  }
-}
-
 }  // namespace
-}  // namespace corvanta::platform::posix
+}  // namespace corvanta::wineprefix

@@ -1,9 +1,11 @@
-#include "platform/posix/Vdf.h"
+#include "wineprefix/Vdf.h"
 
 #include "platform/posix/CaseFold.h"
 
-namespace corvanta::platform::posix {
+namespace corvanta::wineprefix {
 namespace {
+
+using platform::posix::EqualsIgnoringCase;
 
 // Deeper nesting than any file Steam writes; a damaged file must not exhaust the stack.
 constexpr int kMaxDepth = 32;
@@ -172,4 +174,4 @@ std::vector<std::string> SteamLibraryFolders(std::string_view text) {
   return folders;
 }
 
-}  // namespace corvanta::platform::posix
+}  // namespace corvanta::wineprefix

@@ -1,10 +1,16 @@
-#include "platform/posix/PrefixChoice.h"
+#include "wineprefix/PrefixChoice.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string_view>
 
-namespace corvanta::platform::posix {
+#include "wineprefix/Folders.h"
+
+namespace corvanta::wineprefix {
 namespace {
 
 constexpr std::string_view kPrefixOption = "--prefix";
@@ -24,7 +30,7 @@ std::string LocalTime(std::int64_t seconds) {
   return std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local) ? text : std::string();
 }
 
-std::string FoundWith(const PrefixInUse& use) {
+std::string FoundWith(const PrefixToUse& use) {
   return use.From ? "found with " + std::string(LauncherName(*use.From)) : std::string();
 }
 
@@ -61,6 +67,15 @@ StartOptions ReadStartOptions(const std::vector<std::string>& arguments) {
   return options;
 }
 
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') {
+    const passwd* user = getpwuid(getuid());
+    home = user != nullptr ? user->pw_dir : nullptr;
+  }
+  return home != nullptr && *home != '\0' ? home : "/";
+}
+
 PrefixDecision DecidePrefix(const PrefixContext& context,
                             const std::optional<std::string>& commandLine,
                             const std::string& environment) {
@@ -85,11 +100,13 @@ PrefixDecision DecidePrefix(const PrefixContext& context,
   } else if (found.size() > 1) {
     decision.Ask = true;
     decision.Choices = std::move(found);
+  } else {
+    decision.Use = {Join(context.Home, ".wine"), PrefixSource::Default, std::nullopt};
   }
   return decision;
 }
 
-PrefixInUse ChoosePrefix(const PrefixContext& context, const PrefixDecision& decision,
+PrefixToUse ChoosePrefix(const PrefixContext& context, const PrefixDecision& decision,
                          std::size_t row) {
   const GamePrefix& chosen = decision.Choices.at(row);
   context.Settings.Write(context.App, context.Section, kSettingWinePrefix, chosen.Folder);
@@ -114,8 +131,8 @@ std::size_t PreselectedRow(const std::vector<GamePrefix>& choices) {
   return newest;
 }
 
-std::string DescribePrefix(const PrefixInUse& use, const std::string& folderInUse) {
-  std::string text = "Wine prefix: " + folderInUse + "\n";
+std::string DescribePrefix(const PrefixToUse& use) {
+  std::string text = "Wine prefix: " + use.Folder + "\n";
   switch (use.Source) {
     case PrefixSource::CommandLine:
       return text + "Given with --prefix for this start.";
@@ -134,12 +151,9 @@ std::string DescribePrefix(const PrefixInUse& use, const std::string& folderInUs
   return text + "The default: no launcher's prefix holds the game.";
 }
 
-std::string HelpText(const PrefixDecision& decision, const std::string& defaultFolder) {
+std::string HelpText(const PrefixDecision& decision) {
   std::string text = std::string(kUsage) + "\n";
-  if (!decision.Ask) {
-    const std::string& folder = decision.Use.Folder.empty() ? defaultFolder : decision.Use.Folder;
-    return text + DescribePrefix(decision.Use, folder) + "\n";
-  }
+  if (!decision.Ask) return text + DescribePrefix(decision.Use) + "\n";
   text += "Several Wine prefixes hold the game; Corvanta asks which one to use when it starts:\n";
   for (const ChooserRow& row : ChooserRows(decision.Choices)) {
     text += "  " + row.Launcher + ": " + row.Folder + "\n    game in " + row.GameFolder;
@@ -149,4 +163,4 @@ std::string HelpText(const PrefixDecision& decision, const std::string& defaultF
   return text;
 }
 
-}  // namespace corvanta::platform::posix
+}  // namespace corvanta::wineprefix

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace corvanta::platform::posix {
+namespace corvanta::wineprefix {
 
 struct VdfNode {
   std::string Key;
@@ -26,4 +26,4 @@ std::vector<VdfNode> ParseVdf(std::string_view text);
 // itself. Names compare without regard to letter case.
 std::vector<std::string> SteamLibraryFolders(std::string_view text);
 
-}  // namespace corvanta::platform::posix
+}  // namespace corvanta::wineprefix

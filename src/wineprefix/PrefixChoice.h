@@ -1,7 +1,9 @@
-// Which Wine prefix the Linux program works in, settled once at start before the registry is
-// read: from the command line, the environment, the player's remembered choice or the
-// launchers' prefixes that hold the game. The window that asks among several is the
-// frontend's; everything it shows comes from here.
+// Which Wine prefix the Linux program works in, settled once at start, before anything reads
+// the registry or maps a path: from the command line, the environment, the player's remembered
+// choice, the launchers' prefixes that hold the game, or ~/.wine. The caller reads the home
+// folder and $WINEPREFIX once, hands them in, and passes the folder decided on to every
+// backend that needs it. The window that asks among several prefixes is the frontend's;
+// everything it shows comes from here.
 #pragma once
 
 #include <cstddef>
@@ -10,9 +12,10 @@
 #include <vector>
 
 #include "platform/Settings.h"
-#include "platform/posix/WinePrefixes.h"
+#include "wineprefix/GameInPrefix.h"
+#include "wineprefix/Launchers.h"
 
-namespace corvanta::platform::posix {
+namespace corvanta::wineprefix {
 
 // The setting that remembers the player's choice among several prefixes.
 inline constexpr const char* kSettingWinePrefix = "WinePrefix";
@@ -30,42 +33,47 @@ StartOptions ReadStartOptions(const std::vector<std::string>& arguments);
 // The usage lines of --help.
 extern const char* const kUsage;
 
+// The user's home folder: $HOME when set and not empty, else the one the user database gives,
+// else "/". For the program's start to read once and hand to DecidePrefix.
+std::string HomeFolder();
+
 // How the prefix in use was settled.
 enum class PrefixSource { CommandLine, Environment, Remembered, OnlyOne, Chosen, Default };
 
-struct PrefixInUse {
-  std::string Folder;  // empty for Default: WinePrefix() answers as without this choice
+// The prefix a start works in.
+struct PrefixToUse {
+  std::string Folder;  // never empty
   PrefixSource Source = PrefixSource::Default;
   std::optional<Launcher> From;  // for a prefix found in a launcher's place
 };
 
 struct PrefixDecision {
   bool Ask = false;                 // several prefixes hold the game: the player picks one
-  PrefixInUse Use;                  // what to use when not asking
+  PrefixToUse Use;                  // what to use when not asking
   std::vector<GamePrefix> Choices;  // when asking, in the order they were found
 };
 
 // What the decision works with: where the choice is remembered, whose home is searched, and
 // what marks the game in a prefix.
 struct PrefixContext {
-  ISettingsStore& Settings;
+  platform::ISettingsStore& Settings;
   std::string App;
   std::string Section;
   std::string Home;
   GameKey Game;
 };
 
-// Decides, first match wins: the --prefix folder; $WINEPREFIX when not empty; the remembered
-// choice while it still holds the game; the one prefix of a launcher that holds the game; ask
-// when several do; Default when none does. Looks through the launchers' places only when the
-// first three give nothing. Writes nothing.
+// Decides, first match wins: the --prefix folder; `environment` ($WINEPREFIX) when not empty;
+// the remembered choice while it still holds the game; the one prefix of a launcher that holds
+// the game; ask when several do; ~/.wine (Default) when none does. Looks through the
+// launchers' places only when the first three give nothing. Writes nothing.
 PrefixDecision DecidePrefix(const PrefixContext& context,
                             const std::optional<std::string>& commandLine,
                             const std::string& environment);
 
 // The player's pick among the decision's choices (a row of ChooserRows), remembered for later
 // starts.
-PrefixInUse ChoosePrefix(const PrefixContext& context, const PrefixDecision& decision,
+PrefixToUse ChoosePrefix(const PrefixContext& context, const PrefixDecision& decision,
                          std::size_t row);
 
 // One line of the chooser, as shown.
@@ -81,12 +89,11 @@ std::vector<ChooserRow> ChooserRows(const std::vector<GamePrefix>& choices);
 // The row selected when the chooser opens: the prefix changed last (the first of equals).
 std::size_t PreselectedRow(const std::vector<GamePrefix>& choices);
 
-// Two lines for the player: the folder in use (`folderInUse`, what WinePrefix() answers once
-// it is in use) and how it was settled.
-std::string DescribePrefix(const PrefixInUse& use, const std::string& folderInUse);
+// Two lines for the player: the folder in use and how it was settled.
+std::string DescribePrefix(const PrefixToUse& use);
 
 // --help's whole text: the usage, then the prefix this start would use, or the list it would
-// ask among. `defaultFolder` is what WinePrefix() answers without a choice.
-std::string HelpText(const PrefixDecision& decision, const std::string& defaultFolder);
+// ask among.
+std::string HelpText(const PrefixDecision& decision);
 
-}  // namespace corvanta::platform::posix
+}  // namespace corvanta::wineprefix

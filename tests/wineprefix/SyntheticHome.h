@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/WinePrefixes.h"
 #include "support/TempDir.h"
 #include "support/WinePrefix.h"
+#include "wineprefix/GameInPrefix.h"
 
 namespace corvanta::test {
 
 // The game as the program looks for it in a prefix, and the folder a test installs it in.
-inline const platform::posix::GameKey kGameKey{"Software\\Max-Design\\ANNO1503", "GAMEPATH"};
+inline const wineprefix::GameKey kGameKey{"Software\\Max-Design\\ANNO1503", "GAMEPATH"};
 inline constexpr const char* kGameFolder = "C:\\Games\\ANNO 1503";
 
 // A home folder inside a test's temporary folder. Paths are relative to it with "/" between

@@ -1,6 +1,6 @@
 // Steam's list of library folders in both of its forms, as Steam writes it and as players edit
 // it, and damaged copies of it.
-#include "platform/posix/Vdf.h"
+#include "wineprefix/Vdf.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "support/RowName.h"
 
-namespace corvanta::platform::posix {
+namespace corvanta::wineprefix {
 namespace {
 
 struct VdfRow {
@@ -82,4 +82,4 @@ INSTANTIATE_TEST_SUITE_P(
     test::RowName());
 
 }  // namespace
-}  // namespace corvanta::platform::posix
+}  // namespace corvanta::wineprefix

@@ -1,0 +1,96 @@
+#include "wineprefix/GameInPrefix.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "platform/posix/WineEnvironment.h"
+#include "platform/posix/WineRegistry.h"
+#include "setup/modRegSubs.h"
+#include "wineprefix/Folders.h"
+
+namespace corvanta::wineprefix {
+namespace {
+
+using platform::RegRoot;
+using platform::posix::WineEnvironment;
+using platform::posix::WineRegistry;
+using platform::posix::WineRegistryFile;
+
+std::int64_t ModifiedSeconds(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_mtim.tv_sec) : 0;
+}
+
+// A prefix's environment, for a game folder kept as an expandable text. user.reg, which holds
+// the user's variables, is read only when a text is expanded: few prefixes keep the folder so,
+// and the search reads nothing else of that file.
+class PrefixEnvironment final : public platform::IEnvironmentExpander {
+ public:
+  PrefixEnvironment(const std::string& prefix, const WineRegistryFile& machine)
+      : Prefix_(prefix), Machine_(machine) {}
+
+  std::string Expand(const std::string& text) override {
+    if (!Registry_) {
+      const std::vector<std::string> keys = WineEnvironment::KeysRead(RegRoot::CurrentUser);
+      std::string buffer;
+      Registry_ = std::make_unique<WineRegistry>(
+          Machine_, platform::posix::ReadWineHive(Join(Prefix_, "user.reg"), &keys, buffer));
+    }
+    return WineEnvironment(*Registry_).Expand(text);
+  }
+
+ private:
+  const std::string& Prefix_;
+  const WineRegistryFile& Machine_;
+  std::unique_ptr<WineRegistry> Registry_;
+};
+
+// `buffer` holds each system.reg while it is read: one for every candidate of a search, as
+// they are megabytes each.
+std::optional<GamePrefix> GameIn(const PrefixCandidate& candidate, const GameKey& game,
+                                 std::string& buffer) {
+  if (!IsWinePrefix(candidate.Folder)) return std::nullopt;
+  std::vector<std::string> keys = WineRegistry::KeysOpened(RegRoot::LocalMachine, game.Key);
+  for (std::string& key : WineEnvironment::KeysRead(RegRoot::LocalMachine)) {
+    keys.push_back(std::move(key));
+  }
+  const std::string systemReg = Join(candidate.Folder, "system.reg");
+  const WineRegistryFile machine = platform::posix::ReadWineHive(systemReg, &keys, buffer);
+
+  WineRegistry registry(machine, {});
+  PrefixEnvironment environment(candidate.Folder, machine);
+  std::string folder;
+  const setup::ReportError quiet = [](const std::string&) {};
+  if (!setup::ReadFolderValue(registry, environment, RegRoot::LocalMachine, game.Key, game.Value,
+                              folder, quiet) ||
+      folder.empty()) {
+    return std::nullopt;
+  }
+  // A registry text ends at its first NUL, as the game and the window read it.
+  folder.resize(std::min(folder.find('\0'), folder.size()));
+  if (folder.empty()) return std::nullopt;
+  return GamePrefix{
+      candidate.Folder, candidate.From, std::move(folder),
+      std::max(ModifiedSeconds(systemReg), ModifiedSeconds(Join(candidate.Folder, "user.reg")))};
+}
+
+}  // namespace
+
+std::optional<GamePrefix> GameInPrefix(const PrefixCandidate& candidate, const GameKey& game) {
+  std::string buffer;
+  return GameIn(candidate, game, buffer);
+}
+
+std::vector<GamePrefix> PrefixesWithGame(const std::string& home, const GameKey& game) {
+  std::vector<GamePrefix> found;
+  std::string buffer;
+  for (const auto& candidate : CandidatePrefixes(home)) {
+    if (auto prefix = GameIn(candidate, game, buffer)) found.push_back(std::move(*prefix));
+  }
+  return found;
+}
+
+}  // namespace corvanta::wineprefix
