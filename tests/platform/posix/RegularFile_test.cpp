@@ -18,7 +18,7 @@
 
 #include "platform/posix/PosixFile.h"
 #include "platform/posix/PosixFileSystem.h"
-#include "savegame/LimitsRecord.h"
+#include "savegame/LimitsStream.h"
 #include "support/RowName.h"
 #include "support/SpecialFiles.h"
 #include "support/TempDir.h"
