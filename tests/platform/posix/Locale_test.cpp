@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Locale.h"
+#include "support/RowName.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -58,6 +60,40 @@ TEST(Locale, ThousandsSeparatorOfTheUsersNumbers) {
     EXPECT_EQ(ThousandsSeparator(), ",");
   }
 }
+
+// The variables as desktop programs read them; an empty value counts as not set.
+struct UiLanguageRow {
+  const char* Name;
+  std::string Language, All, Messages, Lang;
+  std::vector<std::string> Expected;
+};
+
+class UiLanguagesTable : public ::testing::TestWithParam<UiLanguageRow> {};
+
+TEST_P(UiLanguagesTable, FromTheEnvironment) {
+  const UiLanguageRow& row = GetParam();
+  const test::ScopedEnv language("LANGUAGE", row.Language);
+  const test::ScopedEnv all("LC_ALL", row.All);
+  const test::ScopedEnv messages("LC_MESSAGES", row.Messages);
+  const test::ScopedEnv lang("LANG", row.Lang);
+  EXPECT_EQ(UiLanguages(), row.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variables, UiLanguagesTable,
+    ::testing::Values(
+        UiLanguageRow{"NoneSet", "", "", "", "", {}},
+        UiLanguageRow{"Lang", "", "", "", "de_DE.UTF-8", {"de_DE.UTF-8"}},
+        UiLanguageRow{"MessagesOverLang", "", "", "de_AT.UTF-8", "en_US.UTF-8", {"de_AT.UTF-8"}},
+        UiLanguageRow{"AllOverMessages", "", "en_GB.UTF-8", "de_DE.UTF-8", "", {"en_GB.UTF-8"}},
+        UiLanguageRow{
+            "LanguageListFirst", "fr:de", "", "", "en_US.UTF-8", {"fr", "de", "en_US.UTF-8"}},
+        UiLanguageRow{
+            "EmptyListEntriesSkipped", ":de::", "", "", "en_US.UTF-8", {"de", "en_US.UTF-8"}},
+        UiLanguageRow{"LanguageIgnoredInTheCLocale", "de", "C", "", "", {}},
+        UiLanguageRow{"LanguageIgnoredInCUtf8", "de", "", "", "C.UTF-8", {}},
+        UiLanguageRow{"LanguageIgnoredWithoutLocale", "de", "", "", "", {}}),
+    test::RowName());
 
 }  // namespace
 }  // namespace corvanta::platform

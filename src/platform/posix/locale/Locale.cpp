@@ -3,6 +3,9 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/Text.h"
 
 namespace corvanta::platform {
@@ -22,6 +25,28 @@ std::string ThousandsSeparator() {
   // A locale in an 8-bit character set hands out its own bytes; the program speaks UTF-8.
   if (Utf16ToUtf8(Utf8ToUtf16(sep)) != sep) sep = Cp1252ToUtf8(sep);
   return sep;
+}
+
+std::vector<std::string> UiLanguages() {
+  const auto variable = [](const char* name) {
+    const char* value = std::getenv(name);
+    return std::string(value != nullptr ? value : "");
+  };
+  std::string messages = variable("LC_ALL");
+  if (messages.empty()) messages = variable("LC_MESSAGES");
+  if (messages.empty()) messages = variable("LANG");
+  std::vector<std::string> languages;
+  if (messages.empty() || messages == "C" || messages == "POSIX" || messages.starts_with("C.")) {
+    return languages;
+  }
+  const std::string list = variable("LANGUAGE");
+  for (std::size_t at = 0; at <= list.size();) {
+    const std::size_t colon = std::min(list.find(':', at), list.size());
+    if (colon > at) languages.push_back(list.substr(at, colon - at));
+    at = colon + 1;
+  }
+  languages.push_back(messages);
+  return languages;
 }
 
 }  // namespace corvanta::platform

@@ -29,4 +29,24 @@ std::string ThousandsSeparator() {
   return FromWide(sep);
 }
 
+std::vector<std::string> UiLanguages() {
+  ULONG count = 0;
+  ULONG chars = 0;
+  std::vector<std::string> languages;
+  if (!GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, nullptr, &chars) || chars == 0) {
+    return languages;
+  }
+  std::wstring buffer(chars, L'\0');
+  if (!GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, buffer.data(), &chars)) {
+    return languages;
+  }
+  // A list of NUL-ended names, ended by an empty one.
+  for (std::size_t at = 0; at < buffer.size() && buffer[at] != L'\0';) {
+    const std::size_t end = buffer.find(L'\0', at);
+    languages.push_back(FromWide(std::wstring_view(buffer).substr(at, end - at)));
+    at = end + 1;
+  }
+  return languages;
+}
+
 }  // namespace corvanta::platform
