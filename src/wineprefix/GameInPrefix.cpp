@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/posix/WineEnvironment.h"
+#include "platform/posix/WinePaths.h"
 #include "platform/posix/WineRegistry.h"
 #include "setup/modRegSubs.h"
 #include "wineprefix/Folders.h"
@@ -48,6 +49,39 @@ class PrefixEnvironment final : public platform::IEnvironmentExpander {
   std::unique_ptr<WineRegistry> Registry_;
 };
 
+struct GogCopy {
+  std::string Folder;
+  std::string Record;
+};
+
+// The GOG copy installed by its own installer into the prefix's usual places.
+std::optional<GogCopy> GogCopyInDriveC(const std::string& prefix) {
+  const std::string info = std::string("goggame-") + kGogGameId + ".info";
+  for (const char* games : {"drive_c/GOG Games", "drive_c/Program Files (x86)/GOG Galaxy/Games",
+                            "drive_c/Program Files/GOG Galaxy/Games"}) {
+    const std::string parent = Join(prefix, games);
+    for (const auto& name : ListFolder(parent)) {
+      const std::string folder = Join(parent, name);
+      if (StatIs(Join(folder, info), S_IFREG)) return GogCopy{folder, Join(folder, info)};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<GamePrefix> GogIn(const PrefixCandidate& candidate, std::int64_t lastChange) {
+  std::optional<GogCopy> copy;
+  if (!candidate.GogFolder.empty() && StatIs(candidate.GogFolder, S_IFDIR)) {
+    copy = GogCopy{candidate.GogFolder, candidate.GogRecord};
+  } else {
+    copy = GogCopyInDriveC(candidate.Folder);
+  }
+  if (!copy) return std::nullopt;
+  std::string folder = platform::posix::NativeToDrivePath(copy->Folder, candidate.Folder);
+  if (folder.empty()) folder = copy->Folder;
+  return GamePrefix{candidate.Folder, candidate.From, std::move(folder), lastChange,
+                    std::move(copy->Record)};
+}
+
 // `buffer` holds each system.reg while it is read: one for every candidate of a search, as
 // they are megabytes each.
 std::optional<GamePrefix> GameIn(const PrefixCandidate& candidate, const GameKey& game,
@@ -64,17 +98,16 @@ std::optional<GamePrefix> GameIn(const PrefixCandidate& candidate, const GameKey
   PrefixEnvironment environment(candidate.Folder, machine);
   std::string folder;
   const setup::ReportError quiet = [](const std::string&) {};
+  const std::int64_t lastChange =
+      std::max(ModifiedSeconds(systemReg), ModifiedSeconds(Join(candidate.Folder, "user.reg")));
   if (!setup::ReadFolderValue(registry, environment, RegRoot::LocalMachine, game.Key, game.Value,
-                              folder, quiet) ||
-      folder.empty()) {
-    return std::nullopt;
+                              folder, quiet)) {
+    return GogIn(candidate, lastChange);
   }
   // A registry text ends at its first NUL, as the game and the window read it.
   folder.resize(std::min(folder.find('\0'), folder.size()));
-  if (folder.empty()) return std::nullopt;
-  return GamePrefix{
-      candidate.Folder, candidate.From, std::move(folder),
-      std::max(ModifiedSeconds(systemReg), ModifiedSeconds(Join(candidate.Folder, "user.reg")))};
+  if (folder.empty()) return GogIn(candidate, lastChange);
+  return GamePrefix{candidate.Folder, candidate.From, std::move(folder), lastChange, {}};
 }
 
 }  // namespace
@@ -84,7 +117,7 @@ std::optional<GamePrefix> GameInPrefix(const PrefixCandidate& candidate, const G
   return GameIn(candidate, game, buffer);
 }
 
-std::vector<GamePrefix> PrefixesWithGame(const std::string& home, const GameKey& game) {
+std::vector<GamePrefix> PrefixesWithGame(const HomePlaces& home, const GameKey& game) {
   std::vector<GamePrefix> found;
   std::string buffer;
   for (const auto& candidate : CandidatePrefixes(home)) {
