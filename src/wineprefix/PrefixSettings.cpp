@@ -30,7 +30,7 @@ std::string PrefixSection(const std::string& folder) {
     hash *= 1099511628211ull;
   }
   char name[32];
-  std::snprintf(name, sizeof name, "Prefix %016llx", static_cast<unsigned long long>(hash));
+  std::snprintf(name, sizeof name, "Prefix-%016llx", static_cast<unsigned long long>(hash));
   return name;
 }
 

@@ -11,7 +11,7 @@
 
 namespace corvanta::wineprefix {
 
-// The section that keeps the folders of the prefix in `folder` ("Prefix " and a number made
+// The section that keeps the folders of the prefix in `folder` ("Prefix-" and a number made
 // from the folder with its links resolved).
 std::string PrefixSection(const std::string& folder);
 
