@@ -11,6 +11,7 @@
 #include "platform/posix/WineRegistry.h"
 #include "setup/modRegSubs.h"
 #include "wineprefix/Folders.h"
+#include "wineprefix/PrefixCache.h"
 
 namespace corvanta::wineprefix {
 namespace {
@@ -82,11 +83,33 @@ std::optional<GamePrefix> GogIn(const PrefixCandidate& candidate, std::int64_t l
                     std::move(copy->Record)};
 }
 
+std::optional<GamePrefix> ReadGameIn(const PrefixCandidate& candidate, const GameKey& game,
+                                     std::string& buffer);
+
 // `buffer` holds each system.reg while it is read: one for every candidate of a search, as
 // they are megabytes each.
 std::optional<GamePrefix> GameIn(const PrefixCandidate& candidate, const GameKey& game,
-                                 std::string& buffer) {
+                                 std::string& buffer, PrefixCache* cache) {
   if (!IsWinePrefix(candidate.Folder)) return std::nullopt;
+  const std::optional<RegistryStamp> stamp = cache ? StampOf(candidate.Folder) : std::nullopt;
+  if (stamp) {
+    if (const auto answer = cache->Find(candidate.Folder, *stamp)) {
+      const std::int64_t lastChange =
+          std::max(stamp->SystemModified, stamp->UserModified) / 1000000000;
+      if (!answer->HoldsGame) return GogIn(candidate, lastChange);
+      return GamePrefix{candidate.Folder, candidate.From, answer->GameFolder, lastChange, {}};
+    }
+  }
+  std::optional<GamePrefix> found = ReadGameIn(candidate, game, buffer);
+  if (stamp) {
+    const bool holds = found && found->GogRecord.empty();
+    cache->Put(candidate.Folder, *stamp, {holds, holds ? found->GameFolder : std::string()});
+  }
+  return found;
+}
+
+std::optional<GamePrefix> ReadGameIn(const PrefixCandidate& candidate, const GameKey& game,
+                                     std::string& buffer) {
   std::vector<std::string> keys = WineRegistry::KeysOpened(RegRoot::LocalMachine, game.Key);
   for (std::string& key : WineEnvironment::KeysRead(RegRoot::LocalMachine)) {
     keys.push_back(std::move(key));
@@ -114,15 +137,22 @@ std::optional<GamePrefix> GameIn(const PrefixCandidate& candidate, const GameKey
 
 std::optional<GamePrefix> GameInPrefix(const PrefixCandidate& candidate, const GameKey& game) {
   std::string buffer;
-  return GameIn(candidate, game, buffer);
+  return GameIn(candidate, game, buffer, nullptr);
 }
 
 std::vector<GamePrefix> PrefixesWithGame(const HomePlaces& home, const GameKey& game) {
   std::vector<GamePrefix> found;
   std::string buffer;
-  for (const auto& candidate : CandidatePrefixes(home)) {
-    if (auto prefix = GameIn(candidate, game, buffer)) found.push_back(std::move(*prefix));
+  std::optional<PrefixCache> cache;
+  if (!home.CacheHome.empty()) {
+    cache.emplace(Join(home.CacheHome, "Corvanta/prefixes.cache"), game.Key + "\\" + game.Value);
   }
+  for (const auto& candidate : CandidatePrefixes(home)) {
+    if (auto prefix = GameIn(candidate, game, buffer, cache ? &*cache : nullptr)) {
+      found.push_back(std::move(*prefix));
+    }
+  }
+  if (cache) cache->Save();
   return found;
 }
 

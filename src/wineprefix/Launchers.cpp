@@ -302,8 +302,10 @@ HomePlaces::HomePlaces(std::string home)
 
 HomePlaces PlacesFromEnvironment(const std::string& home) {
   HomePlaces places(home);
+  places.CacheHome = Join(home, ".cache");
   for (auto [name, place] : {std::pair{"XDG_CONFIG_HOME", &places.ConfigHome},
-                             std::pair{"XDG_DATA_HOME", &places.DataHome}}) {
+                             std::pair{"XDG_DATA_HOME", &places.DataHome},
+                             std::pair{"XDG_CACHE_HOME", &places.CacheHome}}) {
     const char* value = std::getenv(name);
     if (value != nullptr && value[0] == '/') *place = value;
   }

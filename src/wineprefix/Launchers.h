@@ -19,16 +19,19 @@ std::string_view LauncherName(Launcher launcher);
 inline constexpr const char* kGogGameId = "1438074791";
 
 // Where a home keeps the launchers' files: the home folder and its XDG folders for settings
-// and data. Made from a home alone, the XDG folders are the home's .config and .local/share.
+// and data, and the folder of the search's cache. Made from a home alone, the XDG folders are
+// the home's .config and .local/share, and there is no cache.
 struct HomePlaces {
   HomePlaces(std::string home);  // NOLINT(google-explicit-constructor): a home is its places
   std::string Folder;
   std::string ConfigHome;
   std::string DataHome;
+  std::string CacheHome;  // empty: every search reads every registry
 };
 
-// The home's places with $XDG_CONFIG_HOME and $XDG_DATA_HOME where they are set to an absolute
-// path (a relative one is ignored, as the XDG rules say).
+// The home's places with $XDG_CONFIG_HOME, $XDG_DATA_HOME and $XDG_CACHE_HOME where they are
+// set to an absolute path (a relative one is ignored, as the XDG rules say); the cache in
+// ~/.cache otherwise.
 HomePlaces PlacesFromEnvironment(const std::string& home);
 
 struct PrefixCandidate {
