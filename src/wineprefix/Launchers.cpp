@@ -120,9 +120,11 @@ class Candidates {
   void Offer(const std::string& folder, Launcher from, const std::string& gogFolder = {},
              const std::string& gogRecord = {}) {
     if (!IsWinePrefix(folder)) return;
-    const auto real = Canonical(folder);
-    if (!real) return;
-    const auto [at, added] = Seen_.emplace(*real, Found.size());
+    // The folder itself, however reached: one stat instead of resolving each link on the way,
+    // which for a home of many deep prefixes costs more than the rest of a cached search.
+    struct stat st {};
+    if (stat(folder.c_str(), &st) != 0) return;
+    const auto [at, added] = Seen_.emplace(std::pair{st.st_dev, st.st_ino}, Found.size());
     if (added) {
       Found.push_back({folder, from, gogFolder, gogRecord});
     } else if (!gogFolder.empty() && Found[at->second].GogFolder.empty()) {
@@ -137,7 +139,7 @@ class Candidates {
   std::vector<PrefixCandidate> Found;
 
  private:
-  std::map<std::string, std::size_t> Seen_;
+  std::map<std::pair<dev_t, ino_t>, std::size_t> Seen_;
 };
 
 void OfferLutris(Candidates& found, const HomePlaces& places) {
