@@ -53,9 +53,27 @@ bool HoldsGogCopy(const std::string& folder) {
   return !folder.empty() && StatIs(Join(folder, GogInfoFile()), S_IFREG);
 }
 
+// A launcher's YAML file has tens of entries. yaml-cpp spends some hundred bytes and a
+// microsecond or more per node, so a crafted list of a MiB (a quarter of a million nodes) would
+// cost seconds and 150 MB: a file with more places for a node than this is none of theirs.
+constexpr std::size_t kYamlNodeLimit = 4096;
+
+// Heroic's JSON files hold some tens of values per game; a crafted MiB of empty lists would
+// cost tens of MB as JSON values.
+constexpr std::size_t kJsonNodeLimit = 16384;
+
+// Whether the text has at most `limit` of the characters that can begin a node.
+bool FewNodes(const std::string& text, std::string_view starts, std::size_t limit) {
+  std::size_t places = 0;
+  for (const char c : text) {
+    if (starts.find(c) != std::string_view::npos && ++places > limit) return false;
+  }
+  return true;
+}
+
 std::optional<YAML::Node> LoadYaml(const std::string& path) {
   const auto text = ReadList(path);
-  if (!text) return std::nullopt;
+  if (!text || !FewNodes(*text, "\n,[{-:", kYamlNodeLimit)) return std::nullopt;
   try {
     YAML::Node root = YAML::Load(*text);
     if (!root.IsMap()) return std::nullopt;
@@ -87,7 +105,7 @@ std::optional<std::string> YamlText(const YAML::Node& map, const char* key) {
 
 nlohmann::json LoadJson(const std::string& path) {
   const auto text = ReadList(path);
-  if (!text) return nlohmann::json();
+  if (!text || !FewNodes(*text, ",[{:", kJsonNodeLimit)) return nlohmann::json();
   return nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
 }
 

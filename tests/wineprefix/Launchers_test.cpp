@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -421,6 +422,31 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 {}}),
     test::RowName());
+
+// Launcher files of the largest size read, crafted so that every few bytes make a node: the
+// search passes them over at once instead of building a quarter of a million nodes (seconds
+// and some 150 MB each with yaml-cpp, tens of MB as JSON).
+TEST(CraftedLauncherFiles, ArePassedOverWithinASecond) {
+  test::TempDir dir;
+  Home home(dir);
+  std::string list;
+  while (list.size() + 4 < (1u << 20)) list += "- a\n";
+  std::string flow = "[";
+  while (flow.size() + 4 < (1u << 20)) flow += "[],";
+  home.File(".config/lutris/games/a-list.yml", list);
+  home.File(".config/lutris/games/b-flow.yml", flow + "]");
+  home.File(".config/lutris/games/c-good.yml", "game:\n  prefix: $HOME/p/anno\n");
+  home.Game("p/anno");
+  home.File(".config/heroic/GamesConfig/1438074791.json", flow + "]");
+  home.File(".config/heroic/gog_store/installed.json", flow + "]");
+
+  const auto start = std::chrono::steady_clock::now();
+  const std::vector<GamePrefix> found = PrefixesWithGame(home.Root(), kGame);
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].Folder, home.Root() + "/p/anno");
+  EXPECT_LT(took, std::chrono::seconds(1));
+}
 
 }  // namespace
 }  // namespace corvanta::wineprefix
