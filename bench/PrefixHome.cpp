@@ -17,17 +17,17 @@ constexpr int kFillerKeys = 9300;
 
 // Keys in Wine's form, sorted as Wine writes them; the game's key, where present, comes
 // after Software\Microsoft and before Software\Wow6432Node\Microsoft, as in a real file.
-std::string SystemReg(bool withGame) {
+std::string SystemReg(bool withGame, int fillerKeys = kFillerKeys) {
   test::WineRegFile file(test::WineRegFile::Hive::Machine);
   char key[128];
-  for (int i = 0; i < kFillerKeys; ++i) {
+  for (int i = 0; i < fillerKeys; ++i) {
     std::snprintf(key, sizeof key, "Software\\Classes\\CLSID\\{%08X-0000-0000-C000-%012d}", i, i);
     const std::string number = std::to_string(i);
     file.Key(key)
         .Text("", "Filler object " + number)
         .Text("ThreadingModel", "Both")
         .ExpandableText("InprocServer32", "%SystemRoot%\\system32\\f" + number + ".dll");
-    if (withGame && i == kFillerKeys * 9 / 10) {
+    if (withGame && i == fillerKeys * 9 / 10) {
       file.Key("Software\\Wow6432Node\\Max-Design\\ANNO1503")
           .Text("GAMEPATH", "C:\\Games\\ANNO 1503")
           .Text("LANGUAGE", "Deutsch")
@@ -120,6 +120,48 @@ bool PreparePrefixHome(const fs::path& root, PrefixHome& home, std::string& erro
                            home.Home + "/SteamLibrary\"\n\t}\n}\n");
   if (!written || !WriteText(stamp, std::string(kLayoutVersion) + "\n")) {
     error = "cannot write the launchers' lists below " + folder.string();
+    return false;
+  }
+  return true;
+}
+
+bool PrepareProtonHome(const fs::path& root, ProtonHome& home, std::string& error) {
+  constexpr const char* kProtonLayout = "corvanta proton home 1";
+  std::error_code ec;
+  const fs::path folder = fs::absolute(root / "proton-home", ec);
+  home.Home = (folder / "home").string();
+  home.EmptyHome = (folder / "empty").string();
+  fs::create_directories(home.EmptyHome, ec);
+  const fs::path stamp = folder / "layout";
+  {
+    std::ifstream in(stamp);
+    std::string version;
+    if (std::getline(in, version) && version == kProtonLayout) return true;
+  }
+  fs::remove_all(folder / "home", ec);
+  // Filler keys in proportion: a fresh prefix's 9300 keys make 1.7 MB.
+  const int fillerKeys =
+      static_cast<int>(static_cast<double>(kFillerKeys) * kProtonRegistryBytes / 1.7e6);
+  const std::string plain = SystemReg(false, fillerKeys);
+  const std::string game = SystemReg(true, fillerKeys);
+  const std::string user = test::WineRegFile(test::WineRegFile::Hive::User)
+                               .Key("Software\\Wine")
+                               .Text("Version", "win10")
+                               .Contents();
+  for (int i = 0; i < kProtonPrefixes; ++i) {
+    const fs::path prefix = folder / "home/.local/share/Steam/steamapps/compatdata" /
+                            std::to_string(100000 + i) / "pfx";
+    fs::create_directories(prefix / "dosdevices", ec);
+    fs::create_directories(prefix / "drive_c", ec);
+    if (ec || !WriteText(prefix / "system.reg", i == kProtonPrefixes * 2 / 3 ? game : plain) ||
+        !WriteText(prefix / "user.reg", user)) {
+      error = "cannot make the prefix " + prefix.string();
+      return false;
+    }
+  }
+  fs::create_directories(home.EmptyHome, ec);
+  if (!WriteText(stamp, std::string(kProtonLayout) + "\n")) {
+    error = "cannot write below " + folder.string();
     return false;
   }
   return true;

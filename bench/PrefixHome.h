@@ -21,4 +21,16 @@ struct PrefixHome {
 // Makes (or finds) the home below `root`; false with a reason when it cannot be made.
 bool PreparePrefixHome(const std::filesystem::path& root, PrefixHome& home, std::string& error);
 
+// A home of many Steam Proton prefixes with large registries, one of them holding the game, and
+// an empty home beside it: what the search's cache must make cheap at the second start.
+inline constexpr int kProtonPrefixes = 150;
+inline constexpr std::size_t kProtonRegistryBytes = 5u << 20;
+
+struct ProtonHome {
+  std::string Home;
+  std::string EmptyHome;
+};
+
+bool PrepareProtonHome(const std::filesystem::path& root, ProtonHome& home, std::string& error);
+
 }  // namespace corvanta::bench

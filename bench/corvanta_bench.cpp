@@ -451,6 +451,105 @@ void BM_FindPrefixesFloor(benchmark::State& state) {
   }
 }
 
+// --- The search's cache: a home of 150 Proton prefixes with 5 MiB registries -----------------
+
+corvanta::bench::ProtonHome gProton;
+
+// One start's search as the program makes it: the home's places with the cache below
+// `cacheRoot`; a start finds the one prefix holding the game, or (empty home) none.
+void SearchProtonHome(benchmark::State& state, const std::string& home, const fs::path& cacheRoot,
+                      bool freshCache, std::size_t want) {
+  const corvanta::wineprefix::GameKey game{corvanta::window::kGameKey, "GAMEPATH"};
+  corvanta::wineprefix::HomePlaces places(home);
+  places.CacheHome = cacheRoot.string();
+  std::error_code ec;
+  fs::remove_all(cacheRoot, ec);
+  if (!freshCache) corvanta::wineprefix::PrefixesWithGame(places, game);  // the first start
+  for (auto _ : state) {
+    if (freshCache) {
+      state.PauseTiming();
+      fs::remove_all(cacheRoot, ec);
+      state.ResumeTiming();
+    }
+    const auto found = corvanta::wineprefix::PrefixesWithGame(places, game);
+    if (found.size() != want) {
+      state.SkipWithError("the search did not find what the home holds");
+      break;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+}
+
+// The program's own start up to its decision, as `corvanta --help` makes it without a display:
+// its libraries loaded, the settings read and the home searched with the cache.
+std::string gProgram;  // --program=PATH; the start rows stay empty without it
+
+void StartProgram(benchmark::State& state, const std::string& home, const fs::path& cacheRoot,
+                  bool warmCache) {
+  if (gProgram.empty()) {
+    state.SkipWithError("no --program given");
+    return;
+  }
+  const std::vector<std::string> environment = {
+      "HOME=" + home, "XDG_CACHE_HOME=" + cacheRoot.string(),
+      "XDG_CONFIG_HOME=" + (cacheRoot.parent_path() / "config").string(), "PATH=/usr/bin:/bin"};
+  std::vector<char*> envp;
+  for (const auto& variable : environment) envp.push_back(const_cast<char*>(variable.c_str()));
+  envp.push_back(nullptr);
+  char help[] = "--help";
+  char* args[] = {gProgram.data(), help, nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const auto start = [&] {
+    pid_t child = 0;
+    int status = 0;
+    return posix_spawn(&child, gProgram.c_str(), &actions, nullptr, args, envp.data()) == 0 &&
+           waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  std::error_code ec;
+  fs::remove_all(cacheRoot, ec);
+  if (warmCache && !start()) state.SkipWithError("the program did not start");
+  for (auto _ : state) {
+    if (!start()) {
+      state.SkipWithError("the program did not start");
+      break;
+    }
+  }
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+void BM_StartEmptyHome(benchmark::State& state) {
+  StartProgram(state, gProton.EmptyHome,
+               fs::path(gProton.EmptyHome).parent_path() / "start-empty/cache", true);
+}
+void BM_StartSecond(benchmark::State& state) {
+  StartProgram(state, gProton.Home, fs::path(gProton.Home).parent_path() / "start/cache", true);
+}
+
+void BM_ProtonEmptyHome(benchmark::State& state) {
+  SearchProtonHome(state, gProton.EmptyHome,
+                   fs::path(gProton.EmptyHome).parent_path() / "cache-empty", false, 0);
+}
+void BM_ProtonFirstStart(benchmark::State& state) {
+  SearchProtonHome(state, gProton.Home, fs::path(gProton.Home).parent_path() / "cache", true, 1);
+}
+void BM_ProtonSecondStart(benchmark::State& state) {
+  SearchProtonHome(state, gProton.Home, fs::path(gProton.Home).parent_path() / "cache", false, 1);
+}
+// Today's search, without a cache.
+void BM_ProtonWithoutCache(benchmark::State& state) {
+  const corvanta::wineprefix::GameKey game{corvanta::window::kGameKey, "GAMEPATH"};
+  for (auto _ : state) {
+    const auto found = corvanta::wineprefix::PrefixesWithGame(gProton.Home, game);
+    if (found.size() != 1) {
+      state.SkipWithError("the search did not find the prefix that holds the game");
+      break;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+}
+
 BENCHMARK(BM_ReadLimits)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLimitsEarly)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstChunkFloor)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
@@ -468,6 +567,12 @@ BENCHMARK(BM_RestoreNoted)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveUnchanged)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindPrefixes)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindPrefixesFloor)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProtonEmptyHome)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProtonWithoutCache)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProtonFirstStart)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProtonSecondStart)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartEmptyHome)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartSecond)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // --- Peak memory -----------------------------------------------------------------------------
 
@@ -704,6 +809,24 @@ void PrintRatios(const RatioReporter& r, Peak big, Peak huge, bool exactPeak,
       prefixes && *prefixes < 0.1);
   Row("  floor (read every system.reg once)", ms(prefixFloor), " ms", "", std::nullopt);
   Row("  search / floor", Ratio(prefixes, prefixFloor), "x", "", std::nullopt);
+  const auto empty = r.Time("BM_ProtonEmptyHome");
+  const auto uncached = r.Time("BM_ProtonWithoutCache");
+  const auto first = r.Time("BM_ProtonFirstStart");
+  const auto second = r.Time("BM_ProtonSecondStart");
+  Row("Prefix search, 150 Proton prefixes of 5 MiB: first start", ms(first), " ms", "",
+      std::nullopt);
+  Row("  first start / search without the cache", Ratio(first, uncached), "x",
+      "no slower (<= 1.1x)",
+      first && uncached ? std::optional(*first <= *uncached * 1.1) : std::nullopt);
+  Row("  second start's search", ms(second), " ms", "", std::nullopt);
+  Row("  search of an empty home", ms(empty), " ms", "", std::nullopt);
+  const auto startEmpty = r.Time("BM_StartEmptyHome");
+  const auto startSecond = r.Time("BM_StartSecond");
+  Row("  program start (--help), empty home", ms(startEmpty), " ms", "", std::nullopt);
+  Row("  program start (--help), second start", ms(startSecond), " ms", "", std::nullopt);
+  const auto secondRatio = Ratio(startSecond, startEmpty);
+  Row("  second start / start with an empty home", secondRatio, "x", "<= 1.5x",
+      secondRatio ? std::optional(*secondRatio <= 1.5) : std::nullopt);
 }
 
 }  // namespace
@@ -721,6 +844,8 @@ int main(int argc, char** argv) {
     const std::string_view arg = argv[i];
     if (arg.rfind("--data=", 0) == 0) {
       dataRoot = std::string(arg.substr(7));
+    } else if (arg.rfind("--program=", 0) == 0) {
+      gProgram = fs::absolute(std::string(arg.substr(10))).string();
     } else {
       argv[kept++] = argv[i];
     }
@@ -737,6 +862,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!corvanta::bench::PrepareCacheStates(gData, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  if (!corvanta::bench::PrepareProtonHome(dataRoot, gProton, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }

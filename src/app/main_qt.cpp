@@ -10,6 +10,7 @@
 #include "BuildSettings.h"
 #include "gui/qt/PrefixChooser.h"
 #include "gui/qt/QtWindow.h"
+#include "i18n/Tr.h"
 #include "platform/Backends.h"
 #include "platform/Locale.h"
 #include "platform/posix/PosixFileSystem.h"
@@ -19,6 +20,7 @@
 #include "platform/qt/QtShell.h"
 #include "window/frmCorvanta.h"
 #include "wineprefix/PrefixChoice.h"
+#include "wineprefix/PrefixSettings.h"
 
 int main(int argc, char* argv[]) {
   using namespace corvanta;
@@ -27,7 +29,8 @@ int main(int argc, char* argv[]) {
   const wineprefix::StartOptions options =
       wineprefix::ReadStartOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!options.Error.empty()) {
-    std::fprintf(stderr, "corvanta: %s\n\n%s", options.Error.c_str(), wineprefix::kUsage);
+    std::fprintf(stderr, "corvanta: %s\n\n%s", options.Error.c_str(),
+                 std::string(i18n::Tr(wineprefix::kUsage)).c_str());
     return 2;
   }
 
@@ -35,11 +38,12 @@ int main(int argc, char* argv[]) {
   // to every backend that does; --help needs no display, so this comes before the
   // application object.
   platform::qt::QtSettingsStore settings;
-  const wineprefix::PrefixContext context{settings,
-                                          window::kSettingsApp,
-                                          window::kSettingsSection,
-                                          wineprefix::HomeFolder(),
-                                          {window::kGameKey, "GAMEPATH"}};
+  const wineprefix::PrefixContext context{
+      settings,
+      window::kSettingsApp,
+      window::kSettingsSection,
+      wineprefix::PlacesFromEnvironment(wineprefix::HomeFolder()),
+      {window::kGameKey, "GAMEPATH"}};
   const char* winePrefix = std::getenv("WINEPREFIX");
   const wineprefix::PrefixDecision decision =
       wineprefix::DecidePrefix(context, options.Prefix, winePrefix ? winePrefix : "");
@@ -51,12 +55,17 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Corvanta"));
 
+  // Read before a pick is stored: whose the folders stored by earlier versions are.
+  const std::string remembered = wineprefix::RememberedPrefix(context);
   wineprefix::PrefixToUse prefix = decision.Use;
   if (decision.Ask) {
     const auto row = gui::qt::AskForPrefix(decision.Choices);
     if (!row) return 0;  // closed without a pick: nothing is remembered, nothing is shown
     prefix = wineprefix::ChoosePrefix(context, decision, *row);
   }
+
+  wineprefix::PrefixSettings prefixSettings(settings, context.App, context.Section, prefix);
+  prefixSettings.AdoptEarlierFolders(remembered);
 
   const std::unique_ptr<platform::IRegistry> registry =
       posix::WineRegistry::FromPrefix(prefix.Folder);
@@ -72,7 +81,7 @@ int main(int argc, char* argv[]) {
   window::frmCorvanta form(view,
                            window::Services{.Files = files,
                                             .Registry = *registry,
-                                            .Settings = settings,
+                                            .Settings = prefixSettings,
                                             .Picker = picker,
                                             .Shell = shell,
                                             .ThousandsSeparator = platform::ThousandsSeparator(),

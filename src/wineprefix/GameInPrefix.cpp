@@ -7,9 +7,11 @@
 #include <utility>
 
 #include "platform/posix/WineEnvironment.h"
+#include "platform/posix/WinePaths.h"
 #include "platform/posix/WineRegistry.h"
 #include "setup/modRegSubs.h"
 #include "wineprefix/Folders.h"
+#include "wineprefix/PrefixCache.h"
 
 namespace corvanta::wineprefix {
 namespace {
@@ -48,11 +50,66 @@ class PrefixEnvironment final : public platform::IEnvironmentExpander {
   std::unique_ptr<WineRegistry> Registry_;
 };
 
+struct GogCopy {
+  std::string Folder;
+  std::string Record;
+};
+
+// The GOG copy installed by its own installer into the prefix's usual places.
+std::optional<GogCopy> GogCopyInDriveC(const std::string& prefix) {
+  const std::string info = std::string("goggame-") + kGogGameId + ".info";
+  for (const char* games : {"drive_c/GOG Games", "drive_c/Program Files (x86)/GOG Galaxy/Games",
+                            "drive_c/Program Files/GOG Galaxy/Games"}) {
+    const std::string parent = Join(prefix, games);
+    for (const auto& name : ListFolder(parent)) {
+      const std::string folder = Join(parent, name);
+      if (StatIs(Join(folder, info), S_IFREG)) return GogCopy{folder, Join(folder, info)};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<GamePrefix> GogIn(const PrefixCandidate& candidate, std::int64_t lastChange) {
+  std::optional<GogCopy> copy;
+  if (!candidate.GogFolder.empty() && StatIs(candidate.GogFolder, S_IFDIR)) {
+    copy = GogCopy{candidate.GogFolder, candidate.GogRecord};
+  } else {
+    copy = GogCopyInDriveC(candidate.Folder);
+  }
+  if (!copy) return std::nullopt;
+  std::string folder = platform::posix::NativeToDrivePath(copy->Folder, candidate.Folder);
+  if (folder.empty()) folder = copy->Folder;
+  return GamePrefix{candidate.Folder, candidate.From, std::move(folder), lastChange,
+                    std::move(copy->Record)};
+}
+
+std::optional<GamePrefix> ReadGameIn(const PrefixCandidate& candidate, const GameKey& game,
+                                     std::string& buffer);
+
 // `buffer` holds each system.reg while it is read: one for every candidate of a search, as
 // they are megabytes each.
 std::optional<GamePrefix> GameIn(const PrefixCandidate& candidate, const GameKey& game,
-                                 std::string& buffer) {
+                                 std::string& buffer, PrefixCache* cache) {
   if (!IsWinePrefix(candidate.Folder)) return std::nullopt;
+  const std::optional<RegistryStamp> stamp = cache ? StampOf(candidate.Folder) : std::nullopt;
+  if (stamp) {
+    if (const auto answer = cache->Find(candidate.Folder, *stamp)) {
+      const std::int64_t lastChange =
+          std::max(stamp->SystemModified, stamp->UserModified) / 1000000000;
+      if (!answer->HoldsGame) return GogIn(candidate, lastChange);
+      return GamePrefix{candidate.Folder, candidate.From, answer->GameFolder, lastChange, {}};
+    }
+  }
+  std::optional<GamePrefix> found = ReadGameIn(candidate, game, buffer);
+  if (stamp) {
+    const bool holds = found && found->GogRecord.empty();
+    cache->Put(candidate.Folder, *stamp, {holds, holds ? found->GameFolder : std::string()});
+  }
+  return found;
+}
+
+std::optional<GamePrefix> ReadGameIn(const PrefixCandidate& candidate, const GameKey& game,
+                                     std::string& buffer) {
   std::vector<std::string> keys = WineRegistry::KeysOpened(RegRoot::LocalMachine, game.Key);
   for (std::string& key : WineEnvironment::KeysRead(RegRoot::LocalMachine)) {
     keys.push_back(std::move(key));
@@ -64,32 +121,38 @@ std::optional<GamePrefix> GameIn(const PrefixCandidate& candidate, const GameKey
   PrefixEnvironment environment(candidate.Folder, machine);
   std::string folder;
   const setup::ReportError quiet = [](const std::string&) {};
+  const std::int64_t lastChange =
+      std::max(ModifiedSeconds(systemReg), ModifiedSeconds(Join(candidate.Folder, "user.reg")));
   if (!setup::ReadFolderValue(registry, environment, RegRoot::LocalMachine, game.Key, game.Value,
-                              folder, quiet) ||
-      folder.empty()) {
-    return std::nullopt;
+                              folder, quiet)) {
+    return GogIn(candidate, lastChange);
   }
   // A registry text ends at its first NUL, as the game and the window read it.
   folder.resize(std::min(folder.find('\0'), folder.size()));
-  if (folder.empty()) return std::nullopt;
-  return GamePrefix{
-      candidate.Folder, candidate.From, std::move(folder),
-      std::max(ModifiedSeconds(systemReg), ModifiedSeconds(Join(candidate.Folder, "user.reg")))};
+  if (folder.empty()) return GogIn(candidate, lastChange);
+  return GamePrefix{candidate.Folder, candidate.From, std::move(folder), lastChange, {}};
 }
 
 }  // namespace
 
 std::optional<GamePrefix> GameInPrefix(const PrefixCandidate& candidate, const GameKey& game) {
   std::string buffer;
-  return GameIn(candidate, game, buffer);
+  return GameIn(candidate, game, buffer, nullptr);
 }
 
-std::vector<GamePrefix> PrefixesWithGame(const std::string& home, const GameKey& game) {
+std::vector<GamePrefix> PrefixesWithGame(const HomePlaces& home, const GameKey& game) {
   std::vector<GamePrefix> found;
   std::string buffer;
-  for (const auto& candidate : CandidatePrefixes(home)) {
-    if (auto prefix = GameIn(candidate, game, buffer)) found.push_back(std::move(*prefix));
+  std::optional<PrefixCache> cache;
+  if (!home.CacheHome.empty()) {
+    cache.emplace(Join(home.CacheHome, "Corvanta/prefixes.cache"), game.Key + "\\" + game.Value);
   }
+  for (const auto& candidate : CandidatePrefixes(home)) {
+    if (auto prefix = GameIn(candidate, game, buffer, cache ? &*cache : nullptr)) {
+      found.push_back(std::move(*prefix));
+    }
+  }
+  if (cache) cache->Save();
   return found;
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "i18n/Tr.h"
 #include "wineprefix/Folders.h"
 
 namespace corvanta::wineprefix {
@@ -21,6 +22,13 @@ std::string Absolute(const std::string& folder) {
   return error ? folder : absolute.string();
 }
 
+// "~" and "~/..." as the shell would have expanded them, had it seen them.
+std::string WithHome(const std::string& folder, const std::string& home) {
+  if (folder == "~") return home;
+  if (folder.starts_with("~/")) return Join(home, folder.substr(2));
+  return folder;
+}
+
 std::string LocalTime(std::int64_t seconds) {
   if (seconds <= 0) return {};
   const std::time_t when = static_cast<std::time_t>(seconds);
@@ -30,19 +38,23 @@ std::string LocalTime(std::int64_t seconds) {
   return std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local) ? text : std::string();
 }
 
-std::string FoundWith(const PrefixToUse& use) {
-  return use.From ? "found with " + std::string(LauncherName(*use.From)) : std::string();
+std::string Text(std::string_view text) {
+  return std::string(text);
+}
+
+std::string GogFolderOf(const GamePrefix& prefix) {
+  return prefix.GogRecord.empty() ? std::string() : prefix.GameFolder;
 }
 
 }  // namespace
 
-const char* const kUsage =
+const char* const kUsage = i18n::Noop(
     "Usage: corvanta [--prefix DIR]\n"
     "\n"
     "Shows and changes the ship and soldier limits of ANNO 1503 savegames.\n"
     "\n"
     "  --prefix DIR  use the Wine prefix DIR for this start, whatever is found or remembered\n"
-    "  -h, --help    show this text and the Wine prefix a start would use, then end\n";
+    "  -h, --help    show this text and the Wine prefix a start would use, then end\n");
 
 StartOptions ReadStartOptions(const std::vector<std::string>& arguments) {
   StartOptions options;
@@ -58,10 +70,10 @@ StartOptions ReadStartOptions(const std::vector<std::string>& arguments) {
         folder = arguments[++i];
       }
       if (folder.empty()) {
-        options.Error = "--prefix needs the Wine prefix's folder";
+        options.Error = i18n::Tr("--prefix needs the Wine prefix's folder");
         return options;
       }
-      options.Prefix = Absolute(folder);
+      options.Prefix = Absolute(WithHome(folder, HomeFolder()));
     }
   }
   return options;
@@ -76,6 +88,15 @@ std::string HomeFolder() {
   return home != nullptr && *home != '\0' ? home : "/";
 }
 
+std::string RememberedPrefix(const PrefixContext& context) {
+  std::string remembered =
+      WithHome(context.Settings.Read(context.App, context.Section, kSettingWinePrefix, ""),
+               context.Home.Folder);
+  // A relative one would mean another folder from every working folder.
+  if (!remembered.starts_with('/')) remembered.clear();
+  return remembered;
+}
+
 PrefixDecision DecidePrefix(const PrefixContext& context,
                             const std::optional<std::string>& commandLine,
                             const std::string& environment) {
@@ -85,23 +106,34 @@ PrefixDecision DecidePrefix(const PrefixContext& context,
     return decision;
   }
   if (!environment.empty()) {
-    decision.Use = {environment, PrefixSource::Environment, std::nullopt};
+    decision.Use = {Absolute(environment), PrefixSource::Environment, std::nullopt};
     return decision;
   }
-  const std::string remembered =
-      context.Settings.Read(context.App, context.Section, kSettingWinePrefix, "");
-  if (!remembered.empty() && GameInPrefix({remembered, Launcher::Wine}, context.Game)) {
-    decision.Use = {remembered, PrefixSource::Remembered, std::nullopt};
-    return decision;
+  const std::string remembered = RememberedPrefix(context);
+  if (!remembered.empty()) {
+    if (const auto prefix = GameInPrefix({remembered, Launcher::Wine}, context.Game)) {
+      decision.Use = {remembered, PrefixSource::Remembered, std::nullopt, GogFolderOf(*prefix)};
+      return decision;
+    }
   }
   std::vector<GamePrefix> found = PrefixesWithGame(context.Home, context.Game);
+  // A GOG copy is known only from its launcher's record, which the remembered prefix alone
+  // does not show.
+  const auto rememberedReal = remembered.empty() ? std::nullopt : Canonical(remembered);
+  for (const GamePrefix& prefix : found) {
+    if (rememberedReal && Canonical(prefix.Folder) == rememberedReal) {
+      decision.Use = {remembered, PrefixSource::Remembered, prefix.From, GogFolderOf(prefix)};
+      return decision;
+    }
+  }
   if (found.size() == 1) {
-    decision.Use = {found.front().Folder, PrefixSource::OnlyOne, found.front().From};
+    decision.Use = {found.front().Folder, PrefixSource::OnlyOne, found.front().From,
+                    GogFolderOf(found.front())};
   } else if (found.size() > 1) {
     decision.Ask = true;
     decision.Choices = std::move(found);
   } else {
-    decision.Use = {Join(context.Home, ".wine"), PrefixSource::Default, std::nullopt};
+    decision.Use = {Join(context.Home.Folder, ".wine"), PrefixSource::Default, std::nullopt};
   }
   return decision;
 }
@@ -110,15 +142,17 @@ PrefixToUse ChoosePrefix(const PrefixContext& context, const PrefixDecision& dec
                          std::size_t row) {
   const GamePrefix& chosen = decision.Choices.at(row);
   context.Settings.Write(context.App, context.Section, kSettingWinePrefix, chosen.Folder);
-  return {chosen.Folder, PrefixSource::Chosen, chosen.From};
+  return {chosen.Folder, PrefixSource::Chosen, chosen.From, GogFolderOf(chosen)};
 }
 
 std::vector<ChooserRow> ChooserRows(const std::vector<GamePrefix>& choices) {
   std::vector<ChooserRow> rows;
   rows.reserve(choices.size());
   for (const GamePrefix& choice : choices) {
-    rows.push_back({std::string(LauncherName(choice.From)), choice.Folder, choice.GameFolder,
-                    LocalTime(choice.LastChange)});
+    const std::string launcher(LauncherName(choice.From));
+    rows.push_back(
+        {choice.GogRecord.empty() ? launcher : i18n::TrFormat("%s, GOG copy", {launcher}),
+         choice.Folder, choice.GameFolder, LocalTime(choice.LastChange), choice.GogRecord});
   }
   return rows;
 }
@@ -132,32 +166,50 @@ std::size_t PreselectedRow(const std::vector<GamePrefix>& choices) {
 }
 
 std::string DescribePrefix(const PrefixToUse& use) {
-  std::string text = "Wine prefix: " + use.Folder + "\n";
+  std::string text = i18n::TrFormat("Wine prefix: %s", {use.Folder}) + "\n";
+  const std::string launcher = use.From ? std::string(LauncherName(*use.From)) : std::string();
   switch (use.Source) {
     case PrefixSource::CommandLine:
-      return text + "Given with --prefix for this start.";
+      text += Text(i18n::Tr("Given with --prefix for this start."));
+      break;
     case PrefixSource::Environment:
-      return text + "Taken from WINEPREFIX.";
+      text += Text(i18n::Tr("Taken from WINEPREFIX."));
+      break;
     case PrefixSource::Remembered:
-      return text + "Your earlier choice, remembered in the setting WinePrefix.";
+      text += Text(i18n::Tr("Your earlier choice, remembered in the setting WinePrefix."));
+      break;
     case PrefixSource::OnlyOne:
-      return text + "The only prefix that holds the game, " + FoundWith(use) + ".";
+      text += i18n::TrFormat("The only prefix that holds the game, found with %s.", {launcher});
+      break;
     case PrefixSource::Chosen:
-      return text + "Your choice among the prefixes that hold the game (" + FoundWith(use) +
-             "), remembered in the setting WinePrefix.";
+      text += i18n::TrFormat(
+          "Your choice among the prefixes that hold the game (found with %s), remembered in the "
+          "setting WinePrefix.",
+          {launcher});
+      break;
     case PrefixSource::Default:
+      text += Text(i18n::Tr("The default: no launcher's prefix holds the game."));
       break;
   }
-  return text + "The default: no launcher's prefix holds the game.";
+  if (!use.GogGameFolder.empty()) {
+    text += "\n" + i18n::TrFormat("The GOG copy in %s, found without a key in the registry.",
+                                  {use.GogGameFolder});
+  }
+  return text;
 }
 
 std::string HelpText(const PrefixDecision& decision) {
-  std::string text = std::string(kUsage) + "\n";
+  std::string text = Text(i18n::Tr(kUsage)) + "\n";
   if (!decision.Ask) return text + DescribePrefix(decision.Use) + "\n";
-  text += "Several Wine prefixes hold the game; Corvanta asks which one to use when it starts:\n";
+  text += Text(i18n::Tr(
+      "Several Wine prefixes hold the game; Corvanta asks which one to use when it starts:"));
+  text += "\n";
   for (const ChooserRow& row : ChooserRows(decision.Choices)) {
-    text += "  " + row.Launcher + ": " + row.Folder + "\n    game in " + row.GameFolder;
-    if (!row.LastChange.empty()) text += ", last changed " + row.LastChange;
+    text += "  " + row.Launcher + ": " + row.Folder + "\n    ";
+    text += row.LastChange.empty()
+                ? i18n::TrFormat("game in %s", {row.GameFolder})
+                : i18n::TrFormat("game in %s, last changed %s", {row.GameFolder, row.LastChange});
+    if (!row.FoundIn.empty()) text += "\n    " + i18n::TrFormat("found in %s", {row.FoundIn});
     text += "\n";
   }
   return text;

@@ -23,14 +23,14 @@ inline constexpr const char* kSettingWinePrefix = "WinePrefix";
 // What the command line asks for.
 struct StartOptions {
   bool Help = false;
-  std::optional<std::string> Prefix;  // --prefix DIR, made absolute
+  std::optional<std::string> Prefix;  // --prefix DIR: "~" the home, a relative one made absolute
   std::string Error;                  // what is wrong with the command line, or empty
 };
 
 // Reads --help (-h), --prefix DIR and --prefix=DIR; other arguments are left to the toolkit.
 StartOptions ReadStartOptions(const std::vector<std::string>& arguments);
 
-// The usage lines of --help.
+// The usage lines of --help, in English; shown through i18n::Tr.
 extern const char* const kUsage;
 
 // The user's home folder: $HOME when set and not empty, else the one the user database gives,
@@ -45,6 +45,9 @@ struct PrefixToUse {
   std::string Folder;  // never empty
   PrefixSource Source = PrefixSource::Default;
   std::optional<Launcher> From;  // for a prefix found in a launcher's place
+  // The GOG copy's folder (a Windows path) when the prefix holds the game only as that copy,
+  // found without a key in the registry; else empty.
+  std::string GogGameFolder = {};
 };
 
 struct PrefixDecision {
@@ -59,12 +62,16 @@ struct PrefixContext {
   platform::ISettingsStore& Settings;
   std::string App;
   std::string Section;
-  std::string Home;
+  HomePlaces Home;
   GameKey Game;
 };
 
-// Decides, first match wins: the --prefix folder; `environment` ($WINEPREFIX) when not empty;
-// the remembered choice while it still holds the game; the one prefix of a launcher that holds
+// The remembered choice as a start reads it: "~" in it the home; none (empty) when relative.
+std::string RememberedPrefix(const PrefixContext& context);
+
+// Decides, first match wins: the --prefix folder; `environment` ($WINEPREFIX) when not empty,
+// taken from the current folder when relative; the remembered choice while it still holds the
+// game ("~" in it the home; a relative one is ignored); the one prefix of a launcher that holds
 // the game; ask when several do; ~/.wine (Default) when none does. Looks through the
 // launchers' places only when the first three give nothing. Writes nothing.
 PrefixDecision DecidePrefix(const PrefixContext& context,
@@ -78,10 +85,11 @@ PrefixToUse ChoosePrefix(const PrefixContext& context, const PrefixDecision& dec
 
 // One line of the chooser, as shown.
 struct ChooserRow {
-  std::string Launcher;
+  std::string Launcher;  // with a mark for a GOG copy known from a launcher's record
   std::string Folder;
-  std::string GameFolder;  // the game's Windows path
-  std::string LastChange;  // local time, "yyyy-mm-dd hh:mm"
+  std::string GameFolder;    // the game's Windows path
+  std::string LastChange;    // local time, "yyyy-mm-dd hh:mm"
+  std::string FoundIn = {};  // the record or file a GOG copy was found in; empty otherwise
 };
 
 std::vector<ChooserRow> ChooserRows(const std::vector<GamePrefix>& choices);

@@ -152,6 +152,55 @@ INSTANTIATE_TEST_SUITE_P(
                     {kLutris, kSteam}}),
     test::RowName());
 
+// Paths given on the command line, in WINEPREFIX or in the remembered setting, read with the
+// home as the working folder: "~" means the home; a relative option or WINEPREFIX is taken from
+// the working folder; a relative remembered prefix is ignored. Two prefixes hold the game.
+struct GivenRow {
+  const char* Name;
+  const char* Argument;     // "" for none
+  const char* Environment;  // "" for none
+  const char* Remembered;   // "" for none
+  const char* Use;          // below the home; "" while asking
+  PrefixSource Source;
+  friend void PrintTo(const GivenRow& row, std::ostream* os) { *os << row.Name; }
+};
+
+class PathsAsGiven : public PrefixChoiceTest, public ::testing::WithParamInterface<GivenRow> {};
+
+TEST_P(PathsAsGiven, MeanWhatTheShellWouldHaveMeant) {
+  const GivenRow& row = GetParam();
+  Make(kLutris, true);
+  Make(kSteam, true);
+  test::ScopedEnv home("HOME", Home_.Root());
+  const fs::path before = fs::current_path();
+  fs::current_path(Home_.Root());
+  if (*row.Remembered) Settings.Write(kApp, kSection, "WinePrefix", row.Remembered);
+  std::vector<std::string> arguments;
+  if (*row.Argument) arguments.push_back(row.Argument);
+  const StartOptions options = ReadStartOptions(arguments);
+
+  const PrefixDecision decision = DecidePrefix(Context, options.Prefix, row.Environment);
+  fs::current_path(before);
+
+  EXPECT_EQ(decision.Ask, !*row.Use);
+  EXPECT_EQ(decision.Use.Folder, *row.Use ? Folder(row.Use) : "");
+  EXPECT_EQ(decision.Use.Source, row.Source);
+}
+
+INSTANTIATE_TEST_SUITE_P(PrefixChoice, PathsAsGiven,
+                         ::testing::Values(GivenRow{"TildeInThePrefixOption", "--prefix=~/Wine/x",
+                                                    "", "", "Wine/x", PrefixSource::CommandLine},
+                                           GivenRow{"RelativePrefixOption", "--prefix=Wine/x", "",
+                                                    "", "Wine/x", PrefixSource::CommandLine},
+                                           GivenRow{"RelativeWinePrefix", "", "Wine/y", "",
+                                                    "Wine/y", PrefixSource::Environment},
+                                           GivenRow{"TildeInTheRememberedPrefix", "", "",
+                                                    "~/Games/anno", kLutris,
+                                                    PrefixSource::Remembered},
+                                           GivenRow{"RelativeRememberedPrefixIsIgnored", "", "",
+                                                    "Games/anno", "", PrefixSource::Default}),
+                         test::RowName());
+
 TEST_F(PrefixChoiceTest, AsksOnceThenRemembers) {
   Make(kLutris, true);
   Make(kSteam, true);
@@ -218,9 +267,11 @@ TEST(PrefixChooser, RowsShowWhereEachPrefixComesFrom) {
   const std::vector<GamePrefix> choices = {
       Choice(Launcher::Lutris, "/home/u/Games/anno", 1700000000),  // 2023-11-14 22:13:20
       Choice(Launcher::Steam, "/home/u/pfx", 1710000000),          // 2024-03-09 16:00:00
-      Choice(Launcher::Bottles, "/home/u/bottles/anno", 0)};       // unknown
+      Choice(Launcher::Bottles, "/home/u/bottles/anno", 0),        // unknown
+      {"/home/u/pfx/anno", Launcher::Heroic, "Z:\\home\\u\\Games\\Heroic\\Anno 1503", 0,
+       "/home/u/.config/heroic/gog_store/installed.json"}};
   const std::vector<ChooserRow> rows = ChooserRows(choices);
-  ASSERT_EQ(rows.size(), 3u);
+  ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0].Launcher, "Lutris");
   EXPECT_EQ(rows[0].Folder, "/home/u/Games/anno");
   EXPECT_EQ(rows[0].GameFolder, "C:\\Games\\ANNO 1503");
@@ -229,6 +280,9 @@ TEST(PrefixChooser, RowsShowWhereEachPrefixComesFrom) {
   EXPECT_EQ(rows[1].LastChange, "2024-03-09 16:00");
   EXPECT_EQ(rows[2].Launcher, "Bottles");
   EXPECT_EQ(rows[2].LastChange, "");
+  EXPECT_EQ(rows[2].FoundIn, "");
+  EXPECT_EQ(rows[3].Launcher, "Heroic, GOG copy");
+  EXPECT_EQ(rows[3].FoundIn, "/home/u/.config/heroic/gog_store/installed.json");
   tzset();  // after the variable is back
 }
 

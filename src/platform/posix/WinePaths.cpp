@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "platform/Text.h"
@@ -98,11 +101,47 @@ bool HasHiddenOrSystemBit(const Read& read) {
   return bits && (*bits & (kHidden | kSystem)) != 0;
 }
 
+std::optional<std::string> RealPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (realpath(path.c_str(), resolved) == nullptr) return std::nullopt;
+  return std::string(resolved);
+}
+
+// Whether `path` is `folder` itself or lies below it; both canonical.
+bool IsAtOrBelow(std::string_view path, std::string_view folder) {
+  if (path == folder) return true;
+  if (folder == "/") return true;
+  return path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/';
+}
+
 bool IsDriveLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 }  // namespace
+
+std::string NativeToDrivePath(const std::string& folder, const std::string& prefix) {
+  const auto real = RealPath(folder);
+  if (!real || prefix.empty()) return {};
+  char bestDrive = 0;
+  std::string bestTarget;
+  for (char letter = 'a'; letter <= 'z'; ++letter) {
+    const char name[] = {'d', 'o', 's', 'd', 'e', 'v', 'i', 'c', 'e', 's', '/', letter, ':', 0};
+    const auto target = RealPath(prefix + "/" + name);
+    if (!target || !IsAtOrBelow(*real, *target)) continue;
+    if (bestDrive == 0 || target->size() > bestTarget.size()) {
+      bestDrive = static_cast<char>(letter - 'a' + 'A');
+      bestTarget = *target;
+    }
+  }
+  if (bestDrive == 0) return {};
+  std::string rest = bestTarget == "/" ? real->substr(1) : real->substr(bestTarget.size());
+  if (rest.starts_with('/')) rest.erase(0, 1);
+  for (char& c : rest) {
+    if (c == '/') c = '\\';
+  }
+  return std::string{bestDrive, ':', '\\'} + rest;
+}
 
 std::string WindowsToNativePath(const std::string& windowsPath, const std::string& prefix) {
   std::string base;

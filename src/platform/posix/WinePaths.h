@@ -19,6 +19,12 @@ namespace corvanta::platform::posix {
 // in proportion to the path's length.
 std::string WindowsToNativePath(const std::string& windowsPath, const std::string& prefix);
 
+// The reverse for a folder that exists: the folder as a drive path of the prefix in `prefix`,
+// through the drive whose dosdevices link covers the longest leading part of it (links
+// resolved), so a folder in drive_c becomes "C:\..." rather than "Z:\home\...". Empty text
+// when no drive covers it or the folder does not exist.
+std::string NativeToDrivePath(const std::string& folder, const std::string& prefix);
+
 // DOS wildcard matching without regard to letter case: "*" any run, "?" one character, and a
 // pattern's trailing "." or ".*" also matches a name without a dot ("*.*" matches every name).
 bool MatchesWildcard(std::string_view wildcard, std::string_view name);

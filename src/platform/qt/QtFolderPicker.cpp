@@ -11,13 +11,6 @@
 namespace corvanta::platform::qt {
 namespace {
 
-// Whether `path` is `folder` itself or lies below it; both canonical.
-bool IsAtOrBelow(const QString& path, const QString& folder) {
-  if (path == folder) return true;
-  const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-  return path.startsWith(prefix);
-}
-
 QString StartFolder(const std::string& startFolder, const std::string& prefix) {
   if (!startFolder.empty()) {
     return QString::fromStdString(posix::WindowsToNativePath(startFolder, prefix));
@@ -38,25 +31,7 @@ void KeepDialogStateNowhere() {
 }  // namespace
 
 std::string DrivePathInPrefix(const QString& unixFolder, const QString& prefix) {
-  const QString folder = QFileInfo(unixFolder).canonicalFilePath();
-  if (folder.isEmpty()) return {};
-  const QDir devices(QDir(prefix).filePath(QStringLiteral("dosdevices")));
-  QString bestDrive;
-  QString bestTarget;
-  for (char letter = 'a'; letter <= 'z'; ++letter) {
-    const QString link = devices.filePath(QString(QLatin1Char(letter)) + QLatin1Char(':'));
-    const QString target = QFileInfo(link).canonicalFilePath();
-    if (target.isEmpty() || !IsAtOrBelow(folder, target)) continue;
-    if (bestDrive.isEmpty() || target.size() > bestTarget.size()) {
-      bestDrive = QString(QLatin1Char(letter)).toUpper();
-      bestTarget = target;
-    }
-  }
-  if (bestDrive.isEmpty()) return {};
-  QString rest = folder.mid(bestTarget.size());
-  if (rest.startsWith(QLatin1Char('/'))) rest.remove(0, 1);
-  rest.replace(QLatin1Char('/'), QLatin1Char('\\'));
-  return (bestDrive + QStringLiteral(":\\") + rest).toStdString();
+  return posix::NativeToDrivePath(unixFolder.toStdString(), prefix.toStdString());
 }
 
 QtFolderPicker::QtFolderPicker(std::string prefix) : Prefix_(std::move(prefix)) {}

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -31,7 +32,10 @@ const std::vector<GamePrefix> kChoices = {
     {"/home/u/Games/anno", Launcher::Lutris, "C:\\Games\\ANNO 1503", 1700000000},
     {"/home/u/.local/share/Steam/steamapps/compatdata/2000/pfx", Launcher::Steam,
      "C:\\Program Files (x86)\\ANNO 1503", 1710000000},
-    {"/home/u/.local/share/bottles/bottles/Anno", Launcher::Bottles, "D:\\ANNO1503", 0}};
+    {"/home/u/.var/app/com.usebottles.bottles/data/bottles/bottles/Anno 1503 as the GOG copy "
+     "installed by hand",
+     Launcher::Bottles, "Z:\\home\\u\\GOG Games\\ANNO 1503 Koenigsedition", 0,
+     "/home/u/GOG Games/ANNO 1503 Koenigsedition/goggame-1438074791.info"}};
 
 // What the player does in the open chooser.
 void PressButton(QWidget* dialog, QDialogButtonBox::StandardButton which) {
@@ -65,6 +69,8 @@ TEST_P(PrefixChooserDialog, ListsThePrefixesAndGivesBackThePick) {
   int preselected = -1;
   QString title;
   bool handled = false;
+  std::vector<int> cutColumns;  // cut off, or beyond the visible width, at the opening size
+  QStringList prefixTips;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     QWidget* dialog = QApplication::activeModalWidget();
@@ -87,6 +93,22 @@ TEST_P(PrefixChooserDialog, ListsThePrefixesAndGivesBackThePick) {
       rows.push_back(cells);
     }
     preselected = list->indexOfTopLevelItem(list->currentItem());
+    const QHeaderView* header = list->header();
+    for (int column = 0; column < 3; ++column) {
+      int widest = 0;
+      for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        widest = std::max(
+            widest, list->fontMetrics().horizontalAdvance(list->topLevelItem(row)->text(column)));
+      }
+      if (header->sectionSize(column) < widest ||
+          header->sectionViewportPosition(column) + header->sectionSize(column) >
+              list->viewport()->width()) {
+        cutColumns.push_back(column);
+      }
+    }
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+      prefixTips << list->topLevelItem(row)->toolTip(3);
+    }
     GetParam().Pick(dialog, list);
     // A pick that does not close the chooser fails the test instead of hanging it.
     QTimer::singleShot(2000, dialog, [dialog] { qobject_cast<QDialog*>(dialog)->reject(); });
@@ -98,14 +120,21 @@ TEST_P(PrefixChooserDialog, ListsThePrefixesAndGivesBackThePick) {
   ASSERT_TRUE(handled) << "the chooser was never shown";
   EXPECT_EQ(picked, GetParam().Want);
   EXPECT_EQ(title, "Corvanta v1.00");
-  EXPECT_EQ(headers, (QStringList{"Launcher", "Wine prefix", "Game folder", "Last change"}));
+  EXPECT_EQ(headers, (QStringList{"Launcher", "Game folder", "Last change", "Wine prefix"}));
   std::vector<QStringList> want;
   for (const auto& row : wineprefix::ChooserRows(kChoices)) {
-    want.push_back({QString::fromStdString(row.Launcher), QString::fromStdString(row.Folder),
-                    QString::fromStdString(row.GameFolder),
-                    QString::fromStdString(row.LastChange)});
+    want.push_back({QString::fromStdString(row.Launcher), QString::fromStdString(row.GameFolder),
+                    QString::fromStdString(row.LastChange), QString::fromStdString(row.Folder)});
   }
   EXPECT_EQ(rows, want);
+  EXPECT_EQ(cutColumns, std::vector<int>{});
+  ASSERT_EQ(prefixTips.size(), 3);
+  for (std::size_t i = 0; i < kChoices.size(); ++i) {
+    EXPECT_TRUE(
+        prefixTips[static_cast<int>(i)].contains(QString::fromStdString(kChoices[i].Folder)))
+        << prefixTips[static_cast<int>(i)].toStdString();
+  }
+  EXPECT_TRUE(prefixTips[2].contains("goggame-1438074791.info")) << prefixTips[2].toStdString();
   EXPECT_EQ(preselected, 1);  // the Steam prefix changed last
 }
 
