@@ -28,15 +28,13 @@ constexpr const char* kInvalidSoldiers =
     i18n::Noop("Invalid number of soldiers (0..1000 allowed)!");
 
 // Messages that name a savegame: %s is its GameName, between "» " and "«" (U+00BB, U+00AB).
-constexpr const char* kTweaked =
-    i18n::Noop("Number of ships and/or soldiers tweaked for » %s«...");
+constexpr const char* kTweaked = i18n::Noop("Number of ships and/or soldiers tweaked for » %s«...");
 constexpr const char* kSaveNoRecord =
     i18n::Noop("The savegame » %s« holds no limits record. Nothing was written.");
 constexpr const char* kSaveOpenFailed = i18n::Noop(
     "The savegame » %s« could not be opened for writing: it is read-only, in use by "
     "another program, or no longer there. Nothing was written.");
-constexpr const char* kSaveWriteFailed =
-    i18n::Noop("Writing the limits to » %s« failed.");
+constexpr const char* kSaveWriteFailed = i18n::Noop("Writing the limits to » %s« failed.");
 constexpr const char* kSaveUnread = i18n::Noop(
     "The limits of the savegame » %s« could not be read. Type both numbers "
     "before saving. Nothing was written.");
