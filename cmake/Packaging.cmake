@@ -36,12 +36,13 @@ if(TARGET corvanta)
 endif()
 
 if(TARGET corvanta AND NOT WIN32)
-  # The Qt the program was built with, for its plugins.
+  # The Qt the program was built with, for its plugins and its translations.
   find_package(Qt6 REQUIRED COMPONENTS Core)
   add_custom_target(portable-archive
     COMMAND ${CMAKE_SOURCE_DIR}/scripts/make-portable-archive $<TARGET_FILE:corvanta>
             ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS} ${CORVANTA_METAINFO}
             ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/packages
+            ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_TRANSLATIONS}
     COMMENT "Making the portable archive"
     VERBATIM)
   add_dependencies(portable-archive corvanta)

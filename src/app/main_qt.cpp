@@ -9,8 +9,10 @@
 
 #include "BuildSettings.h"
 #include "gui/qt/PrefixChooser.h"
+#include "gui/qt/QtTranslations.h"
 #include "gui/qt/QtWindow.h"
 #include "i18n/Tr.h"
+#include "i18n/Language.h"
 #include "platform/Backends.h"
 #include "platform/Locale.h"
 #include "platform/posix/PosixFileSystem.h"
@@ -26,8 +28,16 @@ int main(int argc, char* argv[]) {
   using namespace corvanta;
   namespace posix = platform::posix;
 
-  const wineprefix::StartOptions options =
-      wineprefix::ReadStartOptions(std::vector<std::string>(argv + 1, argv + argc));
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  platform::qt::QtSettingsStore settings;
+  // Before anything is shown, --help and the command line's errors included.
+  const i18n::Language language = i18n::ChooseLanguage(
+      {i18n::LanguageOption(arguments),
+       settings.Read(window::kSettingsApp, window::kSettingsSection, i18n::kSettingLanguage, ""),
+       platform::UiLanguages()});
+  i18n::UseLanguage(language);
+
+  const wineprefix::StartOptions options = wineprefix::ReadStartOptions(arguments);
   if (!options.Error.empty()) {
     std::fprintf(stderr, "corvanta: %s\n\n%s", options.Error.c_str(),
                  std::string(i18n::Tr(wineprefix::kUsage)).c_str());
@@ -37,7 +47,6 @@ int main(int argc, char* argv[]) {
   // The prefix is settled once, before anything reads the registry or maps a path, and handed
   // to every backend that does; --help needs no display, so this comes before the
   // application object.
-  platform::qt::QtSettingsStore settings;
   const wineprefix::PrefixContext context{
       settings,
       window::kSettingsApp,
@@ -54,6 +63,7 @@ int main(int argc, char* argv[]) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Corvanta"));
+  gui::qt::LoadQtTranslation(language);
 
   // Read before a pick is stored: whose the folders stored by earlier versions are.
   const std::string remembered = wineprefix::RememberedPrefix(context);

@@ -3,19 +3,46 @@
 
 #include <commctrl.h>
 #include <objbase.h>
+#include <shellapi.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "BuildSettings.h"
 #include "gui/win32/Win32Window.h"
+#include "i18n/Language.h"
 #include "platform/Backends.h"
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
 #include "platform/win32/Win32Backends.h"
+#include "platform/win32/Win32Text.h"
 #include "window/frmCorvanta.h"
+
+namespace {
+
+// The program's arguments, without its own name, as UTF-8.
+std::vector<std::string> Arguments() {
+  std::vector<std::string> arguments;
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) return arguments;
+  for (int i = 1; i < count; ++i) arguments.push_back(corvanta::platform::win32::Narrow(wide[i]));
+  LocalFree(wide);
+  return arguments;
+}
+
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   using namespace corvanta;
+
+  const std::unique_ptr<platform::ISettingsStore> settings = platform::NativeSettingsStore();
+  // Before anything is shown.
+  i18n::UseLanguage(i18n::ChooseLanguage(
+      {i18n::LanguageOption(Arguments()),
+       settings->Read(window::kSettingsApp, window::kSettingsSection, i18n::kSettingLanguage, ""),
+       platform::UiLanguages()}));
 
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof controls;
@@ -27,7 +54,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   const std::unique_ptr<platform::IRegistry> registry = platform::NativeRegistry();
   const std::unique_ptr<platform::IEnvironmentExpander> environment =
       platform::NativeEnvironment(*registry);
-  const std::unique_ptr<platform::ISettingsStore> settings = platform::NativeSettingsStore();
   const std::unique_ptr<platform::IFolderPicker> picker = platform::NativeFolderPicker();
   const std::unique_ptr<platform::IShell> shell = platform::NativeShell();
 

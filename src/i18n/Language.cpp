@@ -25,6 +25,22 @@ std::string_view LanguageCode(Language language) {
   return language == Language::German ? "de" : "en";
 }
 
+std::optional<std::string> LanguageOption(const std::vector<std::string>& arguments) {
+  constexpr std::string_view kOption = "--lang";
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == kOption) {
+      if (i + 1 < arguments.size()) return arguments[i + 1];
+      return std::nullopt;
+    }
+    if (argument.starts_with(kOption) && argument.size() > kOption.size() &&
+        argument[kOption.size()] == '=') {
+      return argument.substr(kOption.size() + 1);
+    }
+  }
+  return std::nullopt;
+}
+
 Language ChooseLanguage(const LanguageSources& sources) {
   if (sources.CommandLine) {
     if (const auto language = ParseLanguage(*sources.CommandLine)) return *language;

@@ -20,6 +20,10 @@ std::optional<Language> ParseLanguage(std::string_view text);
 // The code stored in the setting and accepted by --lang.
 std::string_view LanguageCode(Language language);
 
+// The value of --lang among the program's arguments ("--lang de" or "--lang=de"); nothing when
+// --lang is not there or has no value. The other arguments are left to their own readers.
+std::optional<std::string> LanguageOption(const std::vector<std::string>& arguments);
+
 // What decides, first match wins: --lang, then the Language setting, then the first of the
 // user's interface languages (most preferred first, as the system lists them) that the program
 // speaks. English when none of them gives one. A value that names no language the program

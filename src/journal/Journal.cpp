@@ -1,8 +1,19 @@
 #include "journal/Journal.h"
 
+#include <string_view>
 #include <utility>
 
+#include "i18n/Tr.h"
+
 namespace corvanta::journal {
+namespace {
+
+// The one reason of the platform's own that the player reads beside a refused save; the
+// platform layer knows no catalogue, so it is looked up here.
+constexpr const char* kJournalInUse = i18n::Noop("The journal is in use by another program");
+static_assert(std::string_view(kJournalInUse) == platform::kJournalInUse);
+
+}  // namespace
 
 platform::JournalPlace ProgramPlace(const std::string& dataFolder) {
   platform::JournalPlace place;
@@ -68,7 +79,10 @@ void Journal::Reload() {
 
 bool Journal::Note(Entry entry, std::string& error) {
   entry.When = std::chrono::floor<std::chrono::seconds>(Now_());
-  if (!File_.Append(FormatEntry(entry), error)) return false;
+  if (!File_.Append(FormatEntry(entry), error)) {
+    if (error == kJournalInUse) error = i18n::Tr(kJournalInUse);
+    return false;
+  }
   if (Read_) Index_.Add(std::move(entry));
   return true;
 }

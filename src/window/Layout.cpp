@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "BuildSettings.h"
+#include "i18n/Tr.h"
 #include "resources/artwork.h"
 
 namespace corvanta::window {
@@ -28,7 +29,7 @@ constexpr std::array<ControlSpec, kControlCount> kControls = {{
      .Top = 15,
      .Width = 46,
      .Height = 16,
-     .DesignText = "Profiles:",
+     .DesignText = i18n::Noop("Profiles:"),
      .Font = F::Bold,
      .TextColour = kWhite,
      .TabIndex = 2},
@@ -39,7 +40,7 @@ constexpr std::array<ControlSpec, kControlCount> kControls = {{
      .Top = 15,
      .Width = 76,
      .Height = 16,
-     .DesignText = "Savegames:",
+     .DesignText = i18n::Noop("Savegames:"),
      .Font = F::Bold,
      .TextColour = kWhite,
      .TabIndex = 4},
@@ -105,7 +106,7 @@ constexpr std::array<ControlSpec, kControlCount> kControls = {{
      .Top = 245,
      .Width = 101,
      .Height = 16,
-     .DesignText = "Number of ships:",
+     .DesignText = i18n::Noop("Number of ships:"),
      .TextColour = kWhite,
      .Alignment = A::Right,
      .TabIndex = 10},
@@ -143,7 +144,7 @@ constexpr std::array<ControlSpec, kControlCount> kControls = {{
      .Top = 300,
      .Width = 101,
      .Height = 16,
-     .DesignText = "Number of soldiers:",
+     .DesignText = i18n::Noop("Number of soldiers:"),
      .TextColour = kWhite,
      .Alignment = A::Right,
      .TabIndex = 11},
@@ -172,7 +173,7 @@ constexpr std::array<ControlSpec, kControlCount> kControls = {{
      .Top = 295,
      .Width = 71,
      .Height = 26,
-     .DesignText = "Save",
+     .DesignText = i18n::Noop("Save"),
      .Alignment = A::Centre,
      .TabIndex = 9},
     {.Id = lblANNOVers,
@@ -214,7 +215,7 @@ constexpr std::array<ControlSpec, kControlCount> kControls = {{
      .Top = 360,
      .Width = 71,
      .Height = 26,
-     .DesignText = "Done",
+     .DesignText = i18n::Noop("Done"),
      .Font = F::Bold,
      .Alignment = A::Centre,
      .TabIndex = 0},

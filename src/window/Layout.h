@@ -47,8 +47,9 @@ struct ControlSpec {
   ControlId Id;
   std::string_view Name;
   ControlKind Kind;
-  int Left, Top, Width, Height;      // pixels
-  std::string_view DesignText = {};  // empty where the program sets the text
+  int Left, Top, Width, Height;  // pixels
+  std::string_view DesignText =
+      {};  // English, shown through i18n::Tr; empty where the program sets the text
   FontStyle Font = FontStyle::Window;
   std::optional<Rgb> TextColour = std::nullopt;  // none: the platform's default colours
   Align Alignment = Align::Left;

@@ -5,6 +5,7 @@
 
 #include "discovery/Scan.h"
 #include "discovery/modBasis.h"
+#include "i18n/Tr.h"
 #include "launcher/modHlpINetSubs.h"
 #include "platform/Text.h"
 #include "savegame/LimitsStream.h"
@@ -19,37 +20,37 @@ namespace {
 using enum ControlId;
 using discovery::AddBackslash;
 
-constexpr const char* kPickerTitle = "Please locate ANNO 1503 installation folder:";
-constexpr const char* kCannotWork = "Sorry, can't work without this infos...";
+constexpr const char* kPickerTitle = i18n::Noop("Please locate ANNO 1503 installation folder:");
+constexpr const char* kCannotWork = i18n::Noop("Sorry, can't work without this infos...");
 
-constexpr const char* kInvalidShips = "Invalid number of ships (0..1000 allowed)!";
-constexpr const char* kInvalidSoldiers = "Invalid number of soldiers (0..1000 allowed)!";
+constexpr const char* kInvalidShips = i18n::Noop("Invalid number of ships (0..1000 allowed)!");
+constexpr const char* kInvalidSoldiers =
+    i18n::Noop("Invalid number of soldiers (0..1000 allowed)!");
 
-// A message that names a savegame: before + GameName + after.
-struct NamedMessage {
-  const char* Before;
-  const char* After;
-  std::string With(const std::string& name) const { return Before + name + After; }
-};
-
-// The name stands between "» " and "«" (U+00BB, U+00AB).
-constexpr NamedMessage kTweaked = {"Number of ships and/or soldiers tweaked for \u00BB ",
-                                   "\u00AB..."};
-constexpr NamedMessage kSaveNoRecord = {"The savegame \u00BB ",
-                                        "\u00AB holds no limits record. Nothing was written."};
-constexpr NamedMessage kSaveOpenFailed = {
-    "The savegame \u00BB ",
-    "\u00AB could not be opened for writing: it is read-only, in use by another program, or "
-    "no longer there. Nothing was written."};
-constexpr NamedMessage kSaveWriteFailed = {"Writing the limits to \u00BB ", "\u00AB failed."};
-constexpr NamedMessage kSaveUnread = {
-    "The limits of the savegame \u00BB ",
-    "\u00AB could not be read. Type both numbers before saving. Nothing was written."};
+// Messages that name a savegame: %s is its GameName, between "» " and "«" (U+00BB, U+00AB).
+constexpr const char* kTweaked = i18n::Noop("Number of ships and/or soldiers tweaked for » %s«...");
+constexpr const char* kSaveNoRecord =
+    i18n::Noop("The savegame » %s« holds no limits record. Nothing was written.");
+constexpr const char* kSaveOpenFailed = i18n::Noop(
+    "The savegame » %s« could not be opened for writing: it is read-only, in use by "
+    "another program, or no longer there. Nothing was written.");
+constexpr const char* kSaveWriteFailed = i18n::Noop("Writing the limits to » %s« failed.");
+constexpr const char* kSaveUnread = i18n::Noop(
+    "The limits of the savegame » %s« could not be read. Type both numbers "
+    "before saving. Nothing was written.");
 // A check made for the save refused it; the reason it gave follows the message.
-constexpr NamedMessage kSaveRefused = {"The limits were not written to \u00BB ", "\u00AB."};
+constexpr const char* kSaveRefused = i18n::Noop("The limits were not written to » %s«.");
 // The window checks both values before it saves, so this one means a fault of the program.
-constexpr NamedMessage kSaveInvalidValue = {"The limits for \u00BB ",
-                                            "\u00AB lie outside 0..1000. Nothing was written."};
+constexpr const char* kSaveInvalidValue =
+    i18n::Noop("The limits for » %s« lie outside 0..1000. Nothing was written.");
+
+std::string Translated(const char* english) {
+  return std::string(i18n::Tr(english));
+}
+
+std::string Named(const char* message, const std::string& name) {
+  return i18n::TrFormat(message, {name});
+}
 
 // A failure message with the platform's reason for it behind, when the platform gave one.
 std::string WithReason(const std::string& message, const std::string& reason) {
@@ -58,11 +59,10 @@ std::string WithReason(const std::string& message, const std::string& reason) {
 
 // What the two limit labels say when a savegame's limits could not be read; short enough for
 // the 86-px bold labels.
-constexpr const char* kLimitsNotFound = "(not found)";
-constexpr const char* kLimitsUnreadable = "(unreadable)";
+constexpr const char* kLimitsNotFound = i18n::Noop("(not found)");
+constexpr const char* kLimitsUnreadable = i18n::Noop("(unreadable)");
 
-constexpr const char* kDefinedBefore = "(defined: ";
-constexpr const char* kDefinedAfter = ")";
+constexpr const char* kDefined = i18n::Noop("(defined: %s)");
 
 // A name from the file system as the window shows it: every byte that is not UTF-8 as U+FFFD.
 // Only for showing; the name itself stays the key to its folder or file.
@@ -85,7 +85,7 @@ LoadOutcome frmCorvanta::Form_Load() {
 }
 
 void frmCorvanta::Form_Resize() {
-  View_.SetCaption(View_.WindowStateFlag() != 0 ? kMinimizedCaption : kTitle);
+  View_.SetCaption(Translated(View_.WindowStateFlag() != 0 ? kMinimizedCaption : kTitle));
 }
 
 void frmCorvanta::lstProfiles_Click() {
@@ -111,7 +111,7 @@ void frmCorvanta::lstGames_Click() {
   try {
     result = savegame::ReadLimits(Services_.Files, path, LoadOptions());
   } catch (...) {
-    if (shown == Shown_) ShowNoLimits(kLimitsUnreadable);
+    if (shown == Shown_) ShowNoLimits(i18n::Tr(kLimitsUnreadable));
     View_.SetPointer(Pointer::Default);
     throw;
   }
@@ -123,10 +123,10 @@ void frmCorvanta::lstGames_Click() {
         ShowLimits(result.Record, true);
         break;
       case savegame::ReadOutcome::NoRecord:
-        ShowNoLimits(kLimitsNotFound);
+        ShowNoLimits(i18n::Tr(kLimitsNotFound));
         break;
       case savegame::ReadOutcome::OpenFailed:
-        ShowNoLimits(kLimitsUnreadable);
+        ShowNoLimits(i18n::Tr(kLimitsUnreadable));
         break;
       case savegame::ReadOutcome::Cancelled:
         break;  // stopped by this window's own callbacks, which never stop a read
@@ -139,12 +139,12 @@ void frmCorvanta::lstGames_Click() {
 void frmCorvanta::btnSave_Click() {
   const auto ships = savegame::TextToLimit(View_.Text(txtNumShips));
   if (!savegame::IsValidLimit(ships)) {
-    RejectInput(kInvalidShips, txtNumShips);
+    RejectInput(Translated(kInvalidShips), txtNumShips);
     return;
   }
   const auto soldiers = savegame::TextToLimit(View_.Text(txtNumSoldiers));
   if (!savegame::IsValidLimit(soldiers)) {
-    RejectInput(kInvalidSoldiers, txtNumSoldiers);
+    RejectInput(Translated(kInvalidSoldiers), txtNumSoldiers);
     return;
   }
   const int row = View_.ListSelected(lstGames);
@@ -156,7 +156,7 @@ void frmCorvanta::btnSave_Click() {
   // would overwrite what the savegame holds with a value nobody chose.
   for (const ControlId field : {txtNumShips, txtNumSoldiers}) {
     if (LimitsUnread_ && View_.Text(field).empty()) {
-      RejectInput(kSaveUnread.With(name), field);
+      RejectInput(Named(kSaveUnread, name), field);
       return;
     }
   }
@@ -170,24 +170,24 @@ void frmCorvanta::btnSave_Click() {
       if (shown == Shown_) ShowLimits(result.Record, false);
       View_.SetPointer(Pointer::Default);
       View_.Beep();
-      View_.MessageBox(kTweaked.With(name), kTitle, MessageIcon::Information);
+      View_.MessageBox(Named(kTweaked, name), Translated(kTitle), MessageIcon::Information);
       break;
     case savegame::SaveOutcome::Unchanged:
       break;
     case savegame::SaveOutcome::NoRecord:
-      ReportSaveFailure(kSaveNoRecord.With(name));
+      ReportSaveFailure(Named(kSaveNoRecord, name));
       break;
     case savegame::SaveOutcome::OpenFailed:
-      ReportSaveFailure(WithReason(kSaveOpenFailed.With(name), result.Error));
+      ReportSaveFailure(WithReason(Named(kSaveOpenFailed, name), result.Error));
       break;
     case savegame::SaveOutcome::WriteFailed:
-      ReportSaveFailure(WithReason(kSaveWriteFailed.With(name), result.Error));
+      ReportSaveFailure(WithReason(Named(kSaveWriteFailed, name), result.Error));
       break;
     case savegame::SaveOutcome::InvalidValue:
-      ReportSaveFailure(kSaveInvalidValue.With(name));
+      ReportSaveFailure(Named(kSaveInvalidValue, name));
       break;
     case savegame::SaveOutcome::Refused:
-      ReportSaveFailure(WithReason(kSaveRefused.With(name), result.Error));
+      ReportSaveFailure(WithReason(Named(kSaveRefused, name), result.Error));
       break;
     case savegame::SaveOutcome::Cancelled:
       break;  // stopped by this window's own callbacks, which never stop a save
@@ -209,15 +209,15 @@ void frmCorvanta::lblCR_Click() {
 
 bool frmCorvanta::InitProg() {
   const setup::ReportError report = [this](const std::string& message) {
-    View_.MessageBox(message, kTitle, MessageIcon::Exclamation);
+    View_.MessageBox(message, Translated(kTitle), MessageIcon::Exclamation);
   };
 
   setup::GameFolders folders =
       setup::FindGameFolders(Services_.Registry, Services_.Settings, Services_.Environment, report);
   if (folders.From == setup::FolderSource::Missing) {
-    const std::string picked = Services_.Picker.BrowseForFolder(kPickerTitle, "");
+    const std::string picked = Services_.Picker.BrowseForFolder(Translated(kPickerTitle), "");
     if (picked.empty()) {
-      View_.MessageBox(kCannotWork, kTitle, MessageIcon::Critical);
+      View_.MessageBox(Translated(kCannotWork), Translated(kTitle), MessageIcon::Critical);
       return false;
     }
     folders = setup::WithPickedFolder(std::move(folders), picked);
@@ -309,10 +309,9 @@ void frmCorvanta::SelectListItem(ControlId list, int index) {
 
 void frmCorvanta::ShowLimits(const savegame::LimitsRecord& record, bool fields) {
   const auto& separator = Services_.ThousandsSeparator;
-  View_.SetText(lblNumShips,
-                kDefinedBefore + FormatNumber(record.Ships, separator) + kDefinedAfter);
+  View_.SetText(lblNumShips, i18n::TrFormat(kDefined, {FormatNumber(record.Ships, separator)}));
   View_.SetText(lblNumSoldiers,
-                kDefinedBefore + FormatNumber(record.Soldiers, separator) + kDefinedAfter);
+                i18n::TrFormat(kDefined, {FormatNumber(record.Soldiers, separator)}));
   if (fields) {
     // Plain decimal; the field itself keeps only what it can hold.
     View_.SetText(txtNumShips, std::to_string(record.Ships));
@@ -321,9 +320,9 @@ void frmCorvanta::ShowLimits(const savegame::LimitsRecord& record, bool fields) 
   }
 }
 
-void frmCorvanta::ShowNoLimits(const char* why) {
-  View_.SetText(lblNumShips, why);
-  View_.SetText(lblNumSoldiers, why);
+void frmCorvanta::ShowNoLimits(std::string_view why) {
+  View_.SetText(lblNumShips, std::string(why));
+  View_.SetText(lblNumSoldiers, std::string(why));
   View_.SetText(txtNumShips, "");
   View_.SetText(txtNumSoldiers, "");
   LimitsUnread_ = true;
@@ -345,7 +344,7 @@ savegame::ReadOptions frmCorvanta::LoadOptions() {
 
 void frmCorvanta::RejectInput(const std::string& message, ControlId field) {
   View_.Beep();
-  View_.MessageBox(message, kTitle, MessageIcon::Exclamation);
+  View_.MessageBox(message, Translated(kTitle), MessageIcon::Exclamation);
   View_.SetFocus(field);
   View_.SetPointer(Pointer::Default);
 }
@@ -353,7 +352,7 @@ void frmCorvanta::RejectInput(const std::string& message, ControlId field) {
 void frmCorvanta::ReportSaveFailure(const std::string& message) {
   View_.SetPointer(Pointer::Default);
   View_.Beep();
-  View_.MessageBox(message, kTitle, MessageIcon::Exclamation);
+  View_.MessageBox(message, Translated(kTitle), MessageIcon::Exclamation);
 }
 
 }  // namespace corvanta::window

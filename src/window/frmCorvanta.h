@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "i18n/Tr.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderPicker.h"
 #include "platform/Registry.h"
@@ -19,8 +21,9 @@
 
 namespace corvanta::window {
 
-inline constexpr const char* kTitle = "Corvanta v1.00";
-inline constexpr const char* kMinimizedCaption = "1503 Corvanta";
+// Shown through i18n::Tr, like every text of the window.
+inline constexpr const char* kTitle = i18n::Noop("Corvanta v1.00");
+inline constexpr const char* kMinimizedCaption = i18n::Noop("1503 Corvanta");
 using setup::kGameKey;
 using setup::kSettingsApp;
 using setup::kSettingsSection;
@@ -73,7 +76,7 @@ class frmCorvanta final : public IWindowEvents {
   void ShowLimits(const savegame::LimitsRecord& record, bool fields);
   // Both labels say why no limits are shown; the fields are emptied and count as no number for
   // as long as they stay empty.
-  void ShowNoLimits(const char* why);
+  void ShowNoLimits(std::string_view why);
   // What the reads of the shown savegame call back: pending events run once it is read and
   // every so often while a large one is.
   savegame::ReadOptions LoadOptions();

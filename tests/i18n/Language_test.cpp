@@ -70,5 +70,27 @@ INSTANTIATE_TEST_SUITE_P(
         ChooseRow{"CommandLineEnglish", "en", "de", {"de-DE"}, Language::English}),
     test::RowName());
 
+struct OptionRow {
+  const char* Name;
+  std::vector<std::string> Arguments;
+  std::optional<std::string> Expected;
+};
+
+class LanguageOptionTable : public ::testing::TestWithParam<OptionRow> {};
+
+TEST_P(LanguageOptionTable, FindsTheValue) {
+  EXPECT_EQ(LanguageOption(GetParam().Arguments), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, LanguageOptionTable,
+    ::testing::Values(OptionRow{"Absent", {"--prefix", "/p", "list"}, std::nullopt},
+                      OptionRow{"SeparateValue", {"--prefix", "/p", "--lang", "de", "list"}, "de"},
+                      OptionRow{"JoinedValue", {"list", "--lang=en"}, "en"},
+                      OptionRow{"LastWithoutValue", {"list", "--lang"}, std::nullopt},
+                      OptionRow{
+                          "OnlyThisOption", {"--language=de", "--langs", "de"}, std::nullopt}),
+    test::RowName());
+
 }  // namespace
 }  // namespace corvanta::i18n

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "i18n/Tr.h"
 #include "journal/EntryPrinter.h"
 #include "support/FaultyFileSystem.h"
 #include "support/MemoryJournal.h"
@@ -125,6 +126,23 @@ TEST_F(NotedTest, AfterTheGameSavedOverItRestoreIsRefusedWithItsReason) {
   EXPECT_EQ(restored.Save.Outcome, savegame::SaveOutcome::Unchanged);
   EXPECT_EQ(Files.Writes, writes);
   EXPECT_EQ(SaveGame(), games);
+}
+
+// The reason beside a save the journal refused is in the player's language where it is the
+// program's own; the system's own reasons come as the system gives them.
+TEST_F(NotedTest, AJournalInUseIsReportedInGerman) {
+  const i18n::ScopedLanguage german(i18n::Language::German);
+  test::MemoryJournal file;
+  file.Failing = test::MemoryJournal::Fault::Refused;
+  file.Error = platform::kJournalInUse;
+  Journal journal(file, kPrefix);
+
+  const savegame::SaveResult inUse = SaveNoted(journal, Files, Path, 100, 200);
+  EXPECT_EQ(inUse.Outcome, savegame::SaveOutcome::Refused);
+  EXPECT_EQ(inUse.Error, "Das Journal wird von einem anderen Programm benutzt");
+  file.Error = "No space left on device";
+  EXPECT_EQ(SaveNoted(journal, Files, Path, 100, 200).Error, "No space left on device");
+  EXPECT_EQ(SaveGame(), Original());
 }
 
 TEST_F(NotedTest, AnUnchangedSaveWritesNeitherFileNorEntry) {

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "i18n/Tr.h"
 #include "support/RowName.h"
 #include "support/WindowFixture.h"
 #include "window/Formats.h"
@@ -236,6 +237,27 @@ TEST_F(Save, ASavegameSelectedWhileSavingKeepsItsOwnLimitsOnScreen) {
   ASSERT_EQ(View.Boxes.size(), 1u);
   EXPECT_EQ(View.Boxes[0].Text, "Number of ships and/or soldiers tweaked for \u00BB A\u00AB...");
   EXPECT_EQ(View.Pointers.back(), Pointer::Default);
+}
+
+// In German the limits and the confirmation come from the catalogue, with the savegame's name
+// put in as it is, even where it looks like a placeholder itself.
+TEST_F(Save, InGermanConfirmsWithTheNameAsItIs) {
+  const i18n::ScopedLanguage german(i18n::Language::German);
+  AddProfile("Anna");
+  AddSaveGame("Anna", "h.sav", SaveGameBytes("100% %s Hafen", 100, 200));
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(View.Text(ControlId::lblNumShips), "(aktuell: 100)");
+  Type("12", "34");
+
+  Form->btnSave_Click();
+
+  EXPECT_EQ(Bytes("Anna", "h.sav"), SaveGameBytes("100% %s Hafen", 12, 34));
+  EXPECT_EQ(View.Text(ControlId::lblNumSoldiers), "(aktuell: 34)");
+  ASSERT_EQ(View.Boxes.size(), 1u);
+  EXPECT_EQ(View.Boxes[0].Text,
+            "Anzahl der Schiffe und/oder Soldaten f\u00FCr \u00BB 100% %s Hafen\u00AB "
+            "ge\u00E4ndert...");
+  EXPECT_EQ(View.Boxes[0].Title, "Corvanta v1.00");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace corvanta::gui::qt {
@@ -39,6 +40,28 @@ QFont LayoutFont(const QString& family, FontStyle style) {
   font.setUnderline(style == FontStyle::BoldUnderlined);
   font.setItalic(false);
   font.setStrikeOut(false);
+  return font;
+}
+
+bool TextFits(const QFont& font, const window::ControlSpec& shape, const QString& text) {
+  const QFontMetrics metrics(font);
+  const int room = shape.Width - (shape.Kind == ControlKind::PushButton ? kButtonPadding : 0);
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  for (QString line : lines) {
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    if (metrics.horizontalAdvance(line) > room) return false;
+  }
+  return metrics.height() * static_cast<int>(lines.size()) <= shape.Height;
+}
+
+QFont FittingFont(const QString& family, const window::ControlSpec& shape, const QString& text) {
+  QFont font = LayoutFont(family, shape.Font);
+  const int layoutPixels = font.pixelSize();
+  // Below two thirds the text gets hard to read; there it is cut instead.
+  const int smallest = std::max(1, layoutPixels * 2 / 3);
+  for (int pixels = layoutPixels; pixels > smallest && !TextFits(font, shape, text); --pixels) {
+    font.setPixelSize(pixels - 1);
+  }
   return font;
 }
 

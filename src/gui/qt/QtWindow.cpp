@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 
 #include "gui/qt/QtFonts.h"
+#include "i18n/Tr.h"
 
 // The resources are compiled into a static library, whose registration nothing references;
 // rcc's init function is a global symbol, so it is called from the global namespace.
@@ -99,16 +100,20 @@ QMessageBox::Icon BoxIcon(window::MessageIcon icon) {
 
 }  // namespace
 
-QtWindow::QtWindow(QWidget* parent)
+QtWindow::QtWindow(QWidget* parent, const QString& wineFontsDir)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
   InitCorvantaResources();
   const auto& shape = window::Window();
-  FontFamily_ = ResolveFontFamily();
+  FontFamily_ = ResolveFontFamily(wineFontsDir);
+  // The layout's boxes were drawn for its own face and its English texts; another face, or the
+  // longer texts of another language, may need smaller sizes in them.
+  FitTexts_ = FontFamily_.compare(FromView(shape.FontFace), Qt::CaseInsensitive) != 0 ||
+              i18n::CurrentLanguage() != i18n::Language::English;
   Background_ = QPixmap(QString::fromLatin1(kBackground));
 
-  setWindowTitle(FromView(shape.DesignCaption));
+  setWindowTitle(FromView(i18n::Tr(shape.DesignCaption)));
   setWindowIcon(WindowIcon());
   setFont(LayoutFont(FontFamily_, window::FontStyle::Window));
   resize(shape.ClientWidth, shape.ClientHeight);
@@ -133,7 +138,7 @@ void QtWindow::BuildControls() {
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setAlignment(HorizontalAlignment(shape.Alignment) | Qt::AlignTop);
-        label->setText(FromView(shape.DesignText));
+        label->setText(FromView(i18n::Tr(shape.DesignText)));
         widget = label;
         break;
       }
@@ -156,7 +161,7 @@ void QtWindow::BuildControls() {
         break;
       }
       case ControlKind::PushButton: {
-        auto* button = new QPushButton(FromView(shape.DesignText), this);
+        auto* button = new QPushButton(FromView(i18n::Tr(shape.DesignText)), this);
         // A focused push button answers Enter itself; otherwise the default button does.
         button->setAutoDefault(true);
         button->setDefault(shape.Id == window::Window().DefaultButton);
@@ -181,11 +186,20 @@ void QtWindow::BuildControls() {
       widget->setPalette(palette);
     }
     Widgets_[Index(shape.Id)] = widget;
+    if (!shape.DesignText.empty()) FitText(shape.Id, FromView(i18n::Tr(shape.DesignText)));
   }
 
   auto* credit = Widgets_[Index(ControlId::lblCR)];
   credit->setCursor(Qt::PointingHandCursor);
   credit->installEventFilter(this);
+}
+
+void QtWindow::FitText(ControlId id, const QString& text) {
+  const window::ControlSpec& shape = window::Control(id);
+  if (!FitTexts_ || (shape.Kind != ControlKind::Label && shape.Kind != ControlKind::PushButton)) {
+    return;
+  }
+  Widget(id)->setFont(FittingFont(FontFamily_, shape, text));
 }
 
 void QtWindow::SetTabOrder() {
@@ -265,10 +279,12 @@ void QtWindow::SetText(ControlId id, const std::string& text) {
   QWidget* widget = Widget(id);
   const QString value = QString::fromStdString(text);
   if (auto* label = qobject_cast<QLabel*>(widget)) {
+    FitText(id, value);
     label->setText(value);
   } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
     edit->setText(value);  // cut to the field's maximum length
   } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+    FitText(id, value);
     button->setText(value);
   }
 }

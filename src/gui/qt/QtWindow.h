@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/qt/QtFonts.h"
 #include "window/Layout.h"
 #include "window/WindowView.h"
 
@@ -22,8 +23,10 @@ class QtWindow final : public QWidget, public window::IWindowView {
   Q_OBJECT
 
  public:
-  // Builds the window and its controls, hidden.
-  explicit QtWindow(QWidget* parent = nullptr);
+  // Builds the window and its controls, hidden; its font as ResolveFontFamily(wineFontsDir)
+  // finds it.
+  explicit QtWindow(QWidget* parent = nullptr,
+                    const QString& wineFontsDir = QString::fromLatin1(kWineFontsDir));
   ~QtWindow() override;
 
   // From now on the window reports its events to `events` (never from the destructor, so the
@@ -69,6 +72,8 @@ class QtWindow final : public QWidget, public window::IWindowView {
 
  private:
   void BuildControls();
+  // Gives a label or button the font in which `text` fits its box, where texts need fitting.
+  void FitText(window::ControlId id, const QString& text);
   void ConnectHandlers();
   void SetTabOrder();
   void ShowCentred();
@@ -80,6 +85,7 @@ class QtWindow final : public QWidget, public window::IWindowView {
 
   std::array<QWidget*, window::kControlCount> Widgets_{};
   QString FontFamily_;
+  bool FitTexts_ = false;  // the layout's face with its English texts fits without it
   QPixmap Background_;
   bool Hourglass_ = false;
   bool CreditPressed_ = false;

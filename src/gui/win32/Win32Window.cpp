@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "gui/win32/Win32WindowResources.h"
+#include "i18n/Tr.h"
 #include "platform/win32/Win32Text.h"
 
 namespace corvanta::gui::win32 {
@@ -176,9 +177,9 @@ bool Win32Window::Create() {
   const window::WindowSpec& shape = window::Window();
   RECT frame{0, 0, Scale(shape.ClientWidth), Scale(shape.ClientHeight)};
   AdjustWindowRectEx(&frame, kFrameStyle, FALSE, 0);
-  CreateWindowExW(0, kClassName, Wide(shape.DesignCaption).c_str(), kFrameStyle, CW_USEDEFAULT,
-                  CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr,
-                  nullptr, GetModuleHandleW(nullptr), this);
+  CreateWindowExW(0, kClassName, Wide(i18n::Tr(shape.DesignCaption)).c_str(), kFrameStyle,
+                  CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
+                  nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (Hwnd_ == nullptr) return false;
   if (BigIcon_ != nullptr) SendMessageW(Hwnd_, WM_SETICON, ICON_BIG, (LPARAM)BigIcon_);
   if (SmallIcon_ != nullptr) SendMessageW(Hwnd_, WM_SETICON, ICON_SMALL, (LPARAM)SmallIcon_);
@@ -213,8 +214,10 @@ void Win32Window::CreateFonts() {
   const std::wstring layoutFace = Wide(shape.FontFace);
   const std::wstring wanted = Face_.empty() ? layoutFace : Face_;
   Face_ = FontInstalled(wanted.c_str()) ? wanted : DialogFontFace();
-  // The layout's boxes were drawn for its own face; another may need smaller sizes in them.
-  FitLabels_ = lstrcmpiW(Face_.c_str(), layoutFace.c_str()) != 0;
+  // The layout's boxes were drawn for its own face and its English texts; another face, or
+  // the longer texts of another language, may need smaller sizes in them.
+  FitLabels_ = lstrcmpiW(Face_.c_str(), layoutFace.c_str()) != 0 ||
+               i18n::CurrentLanguage() != i18n::Language::English;
   // Points to pixels, rounded as the system rounds them: 8.25 pt is 11 px at 96 dpi.
   FontPixels_ = MulDiv(static_cast<int>(std::lround(shape.FontPoints * 100)), Dpi_, 72 * 100);
   Font_ = MakeFont(window::FontStyle::Window, FontPixels_);
@@ -249,7 +252,9 @@ HFONT Win32Window::SizedFont(window::FontStyle style, int pixels) {
 }
 
 HFONT Win32Window::FittingFont(const ControlSpec& shape, const std::wstring& text) {
-  const int width = Scale(shape.Width);
+  // A button's frame and padding take their share of its width.
+  const int width =
+      Scale(shape.Width - (shape.Kind == ControlKind::PushButton ? kButtonPadding : 0));
   const int height = Scale(shape.Height);
   HDC dc = GetDC(Hwnd_);
   const HGDIOBJ old = GetCurrentObject(dc, OBJ_FONT);
@@ -318,7 +323,7 @@ bool Win32Window::CreateControls() {
         break;
     }
     HWND control = CreateWindowExW(
-        exStyle, className, Wide(shape.DesignText).c_str(), style, Scale(shape.Left),
+        exStyle, className, Wide(i18n::Tr(shape.DesignText)).c_str(), style, Scale(shape.Left),
         Scale(shape.Top), Scale(shape.Width), Scale(shape.Height), Hwnd_,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(DialogItemId(shape.Id))),
         GetModuleHandleW(nullptr), nullptr);
@@ -328,9 +333,10 @@ bool Win32Window::CreateControls() {
     HFONT font = shape.Font == window::FontStyle::Bold             ? BoldFont_
                  : shape.Font == window::FontStyle::BoldUnderlined ? LinkFont_
                                                                    : Font_;
-    if (FitLabels_ && font != nullptr && shape.Kind == ControlKind::Label &&
+    if (FitLabels_ && font != nullptr &&
+        (shape.Kind == ControlKind::Label || shape.Kind == ControlKind::PushButton) &&
         !shape.DesignText.empty()) {
-      font = FittingFont(shape, Wide(shape.DesignText));
+      font = FittingFont(shape, Wide(i18n::Tr(shape.DesignText)));
     }
     if (font != nullptr) SendMessageW(control, WM_SETFONT, (WPARAM)font, FALSE);
     if (shape.Kind == ControlKind::EditField) {

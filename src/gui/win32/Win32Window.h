@@ -17,6 +17,9 @@
 
 namespace corvanta::gui::win32 {
 
+// The room a push button leaves its text beside its frame and padding, in layout pixels.
+inline constexpr int kButtonPadding = 8;
+
 // The dialog-item number of a control (GetDlgItem, WM_COMMAND).
 constexpr int DialogItemId(window::ControlId id) {
   return 1000 + static_cast<int>(id);
@@ -78,8 +81,8 @@ class Win32Window final : public window::IWindowView {
   void CreateFonts();
   // The layout's font in the window's face, at `pixels` high.
   HFONT MakeFont(window::FontStyle style, int pixels) const;
-  // The label's font at the layout's size, or the largest smaller size (down to two thirds) at
-  // which `text` stays inside the label's box; fonts of smaller sizes are kept for reuse.
+  // The label's or button's font at the layout's size, or the largest smaller size (down to two
+  // thirds) at which `text` stays inside its box; fonts of smaller sizes are kept for reuse.
   HFONT FittingFont(const window::ControlSpec& shape, const std::wstring& text);
   // The layout's font of `style` at `pixels` high, made once.
   HFONT SizedFont(window::FontStyle style, int pixels);

@@ -1,6 +1,8 @@
 // The real Qt window, started on a Wine prefix in which the game is installed.
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -14,14 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "gui/qt/QtFonts.h"
 #include "gui/qt/QtWindow.h"
 #include "gui/qt/QtWindowTestSupport.h"
+#include "i18n/Tr.h"
 #include "platform/FileSystem.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/WineRegistry.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "support/FaultyFileSystem.h"
 #include "support/MemoryServices.h"
+#include "support/RowName.h"
 #include "support/SaveGameBytes.h"
 #include "support/TempDir.h"
 #include "window/Layout.h"
@@ -82,7 +87,7 @@ class QtWindowTest : public ::testing::Test {
   // loading ended the program.
   bool Start() {
     Registry_ = platform::posix::WineRegistry::FromPrefix(Prefix.Root().string());
-    Window = std::make_unique<QtWindow>();
+    Window = std::make_unique<QtWindow>(nullptr, WineFontsDir);
     Form = std::make_unique<window::frmCorvanta>(
         *Window, window::Services{Files, *Registry_, Settings, Picker, Shell, ",", kMakerURL});
     if (!Window->Start(*Form)) return false;
@@ -115,6 +120,7 @@ class QtWindowTest : public ::testing::Test {
   }
 
   TempDir Dir;
+  QString WineFontsDir = QString::fromLatin1(gui::qt::kWineFontsDir);
   WinePrefix Prefix{Dir};
   ScopedEnv ConfigEnv{"XDG_CONFIG_HOME", Dir.Native("config").string()};
   platform::posix::PosixFileSystem PrefixFiles{Prefix.Root().string()};
@@ -256,6 +262,78 @@ TEST_F(QtWindowTest, FixedTextsFitTheirBoxesInTheWindowFont) {
   EXPECT_TRUE(Get<QLabel>(ControlId::Label1)->font().bold());
   EXPECT_FALSE(Get<QLabel>(ControlId::Label4)->font().bold());
 }
+
+// Longer texts than the English the boxes were drawn for (German), or a face wider than the
+// layout's: each label and button shows its whole text, the limits read from a savegame and
+// the longest of them included.
+struct UncutRow {
+  const char* Name;
+  i18n::Language Language;
+  bool WineTahoma;  // else the window does without Tahoma
+};
+
+class TextsAreNotCut : public QtWindowTest, public ::testing::WithParamInterface<UncutRow> {
+ protected:
+  ~TextsAreNotCut() override { QFontDatabase::removeAllApplicationFonts(); }
+};
+
+TEST_P(TextsAreNotCut, InAnyLabelOrButton) {
+  const UncutRow& row = GetParam();
+  QFontDatabase::removeAllApplicationFonts();
+  if (QFontDatabase::families().contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive) &&
+      !row.WineTahoma) {
+    GTEST_SKIP() << "the desktop has Tahoma itself";
+  }
+  TempDir noFonts;
+  if (!row.WineTahoma) WineFontsDir = QString::fromStdString(noFonts.Native().string());
+  InstallGame();
+  const i18n::ScopedLanguage language(row.Language);
+  ASSERT_TRUE(Start());
+  if (row.Language == i18n::Language::German) {
+    EXPECT_EQ(Text(ControlId::Label2), "Spielstände:");
+    EXPECT_EQ(Text(ControlId::btnDone), "Schließen");
+    EXPECT_EQ(Text(ControlId::lblNumSoldiers), "(aktuell: 1,200)");  // Amsterdam, first by name
+  }
+
+  const auto expectWhole = [&](ControlId id) {
+    const QWidget* widget = Window->Widget(id);
+    const QString text = QString::fromStdString(Text(id));
+    SCOPED_TRACE(widget->objectName().toStdString() + ": " + text.toStdString() + " in " +
+                 Window->FontFamily().toStdString());
+    const QFontMetrics metrics(widget->font());
+    const bool button = qobject_cast<const QPushButton*>(widget) != nullptr;
+    int lines = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+      ++lines;
+      EXPECT_LE(metrics.horizontalAdvance(line.trimmed()),
+                widget->width() - (button ? gui::qt::kButtonPadding : 0));
+    }
+    EXPECT_LE(metrics.height() * lines, widget->height());
+    EXPECT_EQ(QFontInfo(widget->font()).family(), Window->FontFamily());
+  };
+  const auto expectAllWhole = [&] {
+    for (const auto& shape : window::Controls()) {
+      const bool text =
+          shape.Kind == window::ControlKind::Label || shape.Kind == window::ControlKind::PushButton;
+      // The folders' paths are data of any length: a long one is cut in any language.
+      const bool path = shape.Id == ControlId::lblGAMESPath || shape.Id == ControlId::lblANNOPath;
+      if (text && !path && !Text(shape.Id).empty()) expectWhole(shape.Id);
+    }
+  };
+  expectAllWhole();
+  Window->SetText(ControlId::lblNumShips, i18n::TrFormat("(defined: %s)", {"1,000"}));
+  Window->SetText(ControlId::lblNumSoldiers, std::string(i18n::Tr("(not found)")));
+  expectAllWhole();
+  Window->SetText(ControlId::lblNumSoldiers, std::string(i18n::Tr("(unreadable)")));
+  expectWhole(ControlId::lblNumSoldiers);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    QtWindow, TextsAreNotCut,
+    ::testing::Values(UncutRow{"GermanInTahoma", i18n::Language::German, true},
+                      UncutRow{"GermanWithoutTahoma", i18n::Language::German, false},
+                      UncutRow{"EnglishWithoutTahoma", i18n::Language::English, false}),
+    RowName());
 
 // A profile as full as the table: every row in the list, the first one selected, in view and
 // shown with its limits.

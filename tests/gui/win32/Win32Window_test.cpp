@@ -15,6 +15,7 @@
 #include "gui/win32/Win32Window.h"
 #include "gui/win32/Win32WindowResources.h"
 #include "gui/win32/Win32WindowTestSupport.h"
+#include "i18n/Tr.h"
 #include "platform/FileSystem.h"
 #include "platform/win32/Win32Text.h"
 #include "support/MemoryServices.h"
@@ -370,6 +371,68 @@ TEST_P(FontFallback, KeepsEveryLabelTextInsideItsBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Win32Window, FontFallback, ::testing::ValuesIn(kFaceCases),
+                         test::RowName());
+
+class GermanTexts : public Win32WindowTest, public ::testing::WithParamInterface<FaceCase> {};
+
+// German texts are longer than the English the boxes were drawn for: in the layout's face and
+// without it, each label and button shows its whole text, the longest limits included.
+TEST_P(GermanTexts, AreNotCut) {
+  const i18n::ScopedLanguage german(i18n::Language::German);
+  ASSERT_TRUE(Start(GetModuleHandleW(nullptr), GetParam().Face));
+  EXPECT_EQ(TextOf(ControlId::Label2), "Spielst\u00E4nde:");
+  EXPECT_EQ(TextOf(ControlId::btnDone), "Schlie\u00DFen");
+  EXPECT_EQ(TextOf(ControlId::lblNumShips), "(aktuell: 100)");  // Bert's Cape \u00DCtopia
+
+  const auto expectWhole = [&](ControlId id) {
+    SCOPED_TRACE(std::string(window::Control(id).Name) + ": " + TextOf(id));
+    const HWND control = Item(id);
+    const bool button = window::Control(id).Kind == window::ControlKind::PushButton;
+    RECT box{};
+    GetClientRect(control, &box);
+    HDC dc = GetDC(control);
+    const HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    const std::wstring text = Wide(TextOf(id));
+    int lines = 0;
+    for (std::size_t start = 0; start <= text.size(); ++lines) {
+      std::size_t end = text.find(L'\n', start);
+      if (end == std::wstring::npos) end = text.size();
+      const std::size_t length = end - start - (end > start && text[end - 1] == L'\r' ? 1 : 0);
+      SIZE extent{};
+      GetTextExtentPoint32W(dc, text.c_str() + start, static_cast<int>(length), &extent);
+      EXPECT_LE(extent.cx, box.right - (button ? kButtonPadding : 0));
+      start = end + 1;
+    }
+    EXPECT_LE(metrics.tmHeight * lines, box.bottom);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+  };
+  const auto expectAllWhole = [&] {
+    for (const window::ControlSpec& shape : window::Controls()) {
+      const bool text =
+          shape.Kind == window::ControlKind::Label || shape.Kind == window::ControlKind::PushButton;
+      // The folders' paths are data of any length: a long one is cut in any language.
+      const bool path = shape.Id == ControlId::lblGAMESPath || shape.Id == ControlId::lblANNOPath;
+      if (text && !path && !TextOf(shape.Id).empty()) expectWhole(shape.Id);
+    }
+  };
+  expectAllWhole();
+  View->SetText(ControlId::lblNumShips, i18n::TrFormat("(defined: %s)", {"1,000"}));
+  View->SetText(ControlId::lblNumSoldiers, std::string(i18n::Tr("(not found)")));
+  expectAllWhole();
+  View->SetText(ControlId::lblNumSoldiers, std::string(i18n::Tr("(unreadable)")));
+  expectWhole(ControlId::lblNumSoldiers);
+}
+
+const FaceCase kGermanFaceCases[] = {
+    {"LayoutFace", L"", true},
+    {"AWiderFace", L"DejaVu Sans", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Win32Window, GermanTexts, ::testing::ValuesIn(kGermanFaceCases),
                          test::RowName());
 
 TEST_F(Win32WindowTest, TheCaptionFollowsTheWindowState) {
