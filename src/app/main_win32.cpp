@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "BuildSettings.h"
+#include "app/command_win32.h"
+#include "cli/CommandLine.h"
 #include "gui/win32/Win32Window.h"
 #include "platform/Backends.h"
 #include "platform/FileSystem.h"
@@ -16,6 +18,11 @@
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   using namespace corvanta;
+
+  // A command never shows the window: it runs before anything of the window is made.
+  if (const auto arguments = app::ProgramArguments(); cli::IsCommand(arguments)) {
+    return app::RunCommandLine(arguments);
+  }
 
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof controls;

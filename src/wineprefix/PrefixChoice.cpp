@@ -151,16 +151,24 @@ std::string DescribePrefix(const PrefixToUse& use) {
   return text + "The default: no launcher's prefix holds the game.";
 }
 
-std::string HelpText(const PrefixDecision& decision) {
-  std::string text = std::string(kUsage) + "\n";
-  if (!decision.Ask) return text + DescribePrefix(decision.Use) + "\n";
-  text += "Several Wine prefixes hold the game; Corvanta asks which one to use when it starts:\n";
-  for (const ChooserRow& row : ChooserRows(decision.Choices)) {
+std::string ChoiceLines(const std::vector<GamePrefix>& choices) {
+  std::string text;
+  for (const ChooserRow& row : ChooserRows(choices)) {
     text += "  " + row.Launcher + ": " + row.Folder + "\n    game in " + row.GameFolder;
     if (!row.LastChange.empty()) text += ", last changed " + row.LastChange;
     text += "\n";
   }
   return text;
+}
+
+std::string PrefixHelp(const PrefixDecision& decision) {
+  if (!decision.Ask) return DescribePrefix(decision.Use) + "\n";
+  return "Several Wine prefixes hold the game; Corvanta asks which one to use when it starts:\n" +
+         ChoiceLines(decision.Choices);
+}
+
+std::string HelpText(const PrefixDecision& decision) {
+  return std::string(kUsage) + "\n" + PrefixHelp(decision);
 }
 
 }  // namespace corvanta::wineprefix
