@@ -337,35 +337,35 @@ void PrintListColumns(const CommandServices& services, const Game& game,
                {Readable(game.Profiles[profile.Index]), std::to_string(profile.SaveGames.size())})
         << '\n';
     if (profile.SaveGames.empty()) continue;
-    std::vector<std::array<std::string, 6>> rows;
+    // The last column, without a heading, says why a savegame shows no limits.
+    constexpr std::size_t kColumns = 7;
+    std::vector<std::array<std::string, kColumns>> rows;
     rows.push_back({std::string(i18n::Tr("Name")), std::string(i18n::Tr("File")),
                     std::string(i18n::Tr("Date")), std::string(i18n::Tr("Size")),
-                    std::string(i18n::Tr("Ships")), std::string(i18n::Tr("Soldiers"))});
+                    std::string(i18n::Tr("Ships")), std::string(i18n::Tr("Soldiers")), ""});
     for (const ListedSaveGame& savegame : profile.SaveGames) {
-      std::array<std::string, 6> row = {savegame.Row->GameName, Readable(savegame.Row->FileName),
-                                        DateText(savegame.Row->FileDate),
-                                        std::to_string(savegame.Row->SizeKb) + " Kb"};
+      std::array<std::string, kColumns> row = {
+          savegame.Row->GameName, Readable(savegame.Row->FileName),
+          DateText(savegame.Row->FileDate), std::to_string(savegame.Row->SizeKb) + " Kb"};
       if (savegame.Limits == savegame::ReadOutcome::Found) {
         row[4] = std::to_string(savegame.Record.Ships);
         row[5] = std::to_string(savegame.Record.Soldiers);
       } else {
-        row[4] = StatusWord(LimitsStatus(savegame.Limits));
+        row[6] = StatusWord(LimitsStatus(savegame.Limits));
       }
       rows.push_back(std::move(row));
     }
-    std::array<std::size_t, 6> widths{};
+    std::array<std::size_t, kColumns> widths{};
     for (const auto& row : rows) {
-      for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], Width(row[c]));
+      for (std::size_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], Width(row[c]));
     }
-    for (const auto& row : rows) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
       std::string line;
-      for (std::size_t c = 0; c < row.size(); ++c) {
-        // Numbers to the right, except where a limit's place says why there is none.
-        const bool right = c == 3 ||
-                           (c >= 4 && !row[c].empty() && row[c][0] >= '0' && row[c][0] <= '9') ||
-                           (c >= 4 && row[c].starts_with("-"));
-        line += Padded(row[c], c + 1 == row.size() ? (right ? widths[c] : 0) : widths[c], right);
-        if (c + 1 < row.size()) line += "  ";
+      for (std::size_t c = 0; c < kColumns; ++c) {
+        // Size and limits to the right, under their headings.
+        const bool right = r > 0 && c >= 3 && c <= 5;
+        line += Padded(rows[r][c], widths[c], right);
+        if (c + 1 < kColumns) line += "  ";
       }
       while (!line.empty() && line.back() == ' ') line.pop_back();
       out << line << '\n';
@@ -465,8 +465,7 @@ std::vector<Target> SelectSaveGames(const CommandServices& services, const Game&
                                {Readable(profile), Quoted(name)});
       } else {
         error = i18n::TrFormat(
-            "The name %s fits more than one savegame; give the file name instead:",
-            {Quoted(name)});
+            "The name %s fits more than one savegame; give the file name instead:", {Quoted(name)});
         for (const auto* row : fits) {
           error += "\n  " + row->GameName + "  (" + Readable(row->FileName) + ")";
         }
