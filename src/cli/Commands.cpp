@@ -244,16 +244,20 @@ std::vector<std::size_t> SelectProfiles(const Game& game, const CommandLine& com
 // A profile's savegames in the window's order.
 struct ProfileListing {
   std::unique_ptr<savegame::modCorvanta> Module = std::make_unique<savegame::modCorvanta>();
+  discovery::ListedLimits Limits;  // with WithLimits: what the listing's reads told, by row
   std::span<const savegame::SaveGameRow> Rows() const {
     return {Module->SaveGameTable.data(), static_cast<std::size_t>(Module->SaveGameCount)};
   }
 };
 
 ProfileListing ListProfile(const CommandServices& services, const Game& game,
-                           const std::string& profile) {
+                           const std::string& profile, bool withLimits = false) {
   ProfileListing listing;
-  listing.Module->SaveGameCount = discovery::ListSaveGames(
-      services.Files, discovery::ProfileFolder(game.Root, profile), listing.Module->SaveGameTable);
+  const std::string folder = discovery::ProfileFolder(game.Root, profile);
+  listing.Module->SaveGameCount =
+      withLimits ? discovery::ListSaveGamesWithLimits(services.Files, folder,
+                                                      listing.Module->SaveGameTable, listing.Limits)
+                 : discovery::ListSaveGames(services.Files, folder, listing.Module->SaveGameTable);
   return listing;
 }
 
@@ -381,7 +385,7 @@ int RunList(const CommandLine& command, CommandServices& services, const Game& g
   std::vector<ListedProfile> listed;
   std::size_t total = 0;
   for (const std::size_t index : selected) {
-    listed.push_back({index, ListProfile(services, game, game.Profiles[index]), {}});
+    listed.push_back({index, ListProfile(services, game, game.Profiles[index], true), {}});
     total += listed.back().Listing.Rows().size();
   }
   bool interrupted = false;
@@ -389,7 +393,9 @@ int RunList(const CommandLine& command, CommandServices& services, const Game& g
   {
     ProgressLine progress(services, total);
     for (ListedProfile& profile : listed) {
-      for (const savegame::SaveGameRow& row : profile.Listing.Rows()) {
+      const auto rows = profile.Listing.Rows();
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        const savegame::SaveGameRow& row = rows[i];
         if (Interrupted(services)) {
           interrupted = true;
           break;
@@ -397,7 +403,10 @@ int RunList(const CommandLine& command, CommandServices& services, const Game& g
         progress.Show(done);
         const std::string path =
             discovery::SaveGamePath(game.Root, game.Profiles[profile.Index], row.FileName);
-        const savegame::ReadResult read = savegame::ReadLimits(services.Files, path);
+        // The listing read most savegames far enough; the others are read to their record.
+        const auto& listed = profile.Listing.Limits[i];
+        const savegame::ReadResult read =
+            listed ? *listed : savegame::ReadLimits(services.Files, path);
         profile.SaveGames.push_back({&row, path, read.Outcome, read.Record});
         ++done;
       }

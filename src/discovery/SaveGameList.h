@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "savegame/LimitsStream.h"
 #include "savegame/modCorvanta.h"
 
 namespace corvanta::discovery {
@@ -31,5 +32,15 @@ std::string SaveGamePath(const std::string& root, const std::string& profile,
 // display name. Returns the number of rows.
 std::int16_t ListSaveGames(platform::IFileSystem& fs, const std::string& folder,
                            savegame::SaveGameTableType& table);
+
+// The limits of each row as far as the bytes the listing read of it tell, by row.
+using ListedLimits = std::vector<std::optional<savegame::ReadResult>>;
+
+// ListSaveGames that reads the first kReadChunk bytes of each savegame through the listing's
+// own open, and gives each row's limits where those bytes decide them: Found, or NoRecord when
+// they were the whole file. None where the rest of the file must be read (ReadLimits); a
+// command that shows many savegames' limits opens each one once that way.
+std::int16_t ListSaveGamesWithLimits(platform::IFileSystem& fs, const std::string& folder,
+                                     savegame::SaveGameTableType& table, ListedLimits& limits);
 
 }  // namespace corvanta::discovery

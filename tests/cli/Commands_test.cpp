@@ -218,6 +218,62 @@ TEST_F(CommandTest, ListJsonHoldsEverySaveGamesFields) {
   EXPECT_EQ(bob["savegames"].size(), 2u);
 }
 
+// The listing reads the first MiB of each savegame; a record at or past that edge, or none in
+// a longer file, is read from the file itself, as the window reads it.
+TEST_F(CommandTest, ListFindsLimitsWhereverTheRecordLies) {
+  constexpr std::size_t kEdge = savegame::kReadChunk;
+  struct Shape {
+    const char* File;
+    std::optional<std::size_t> TagAt;
+    std::size_t Size;
+  };
+  const Shape shapes[] = {
+      {"early.sav", 2000, kEdge + 4096},           {"beyond.sav", kEdge + 100, kEdge + 4096},
+      {"tag-across.sav", kEdge - 3, kEdge + 4096}, {"record-across.sav", kEdge - 10, kEdge + 4096},
+      {"none.sav", std::nullopt, kEdge + 4096},
+  };
+  AddProfile("Carol");
+  std::int16_t ships = 10;
+  for (const Shape& shape : shapes) {
+    AddSaveGame("Carol", shape.File,
+                SaveGameBytes({.Name = shape.File,
+                               .Ships = ships,
+                               .Soldiers = static_cast<std::int16_t>(ships + 1),
+                               .Size = shape.Size,
+                               .TagAt = shape.TagAt,
+                               .RandomFiller = 3}));
+    ++ships;
+  }
+  // A whole file read by the listing whose tag has fewer than 14 bytes behind it.
+  std::vector<std::uint8_t> cut = SaveGameBytes({.Name = "cut", .Size = 2000, .TagAt = {}});
+  std::copy(savegame::kLimitsTag.begin(), savegame::kLimitsTag.end(), cut.begin() + 1990);
+  AddSaveGame("Carol", "cut.sav", cut);
+  const Ran run = Command({"list", "--profile", "Carol", "--json"});
+  ASSERT_EQ(run.Code, kAllDone) << run.Err;
+  std::map<std::string, json> byFile;
+  const json document = Json(run);
+  for (const json& profile : document["profiles"]) {
+    if (profile["name"] != "Carol") continue;
+    for (const json& savegame : profile["savegames"]) {
+      byFile[savegame["file"].get<std::string>()] = savegame;
+    }
+  }
+  ships = 10;
+  for (const Shape& shape : shapes) {
+    ASSERT_TRUE(byFile.count(shape.File)) << shape.File << " not listed";
+    const json& listed = byFile[shape.File];
+    if (shape.TagAt && *shape.TagAt + 6 + savegame::kRecordSize <= shape.Size) {
+      EXPECT_EQ(listed["limits"], "found") << shape.File;
+      EXPECT_EQ(listed.value("ships", -1), ships) << shape.File;
+      EXPECT_EQ(listed.value("soldiers", -1), ships + 1) << shape.File;
+    } else {
+      EXPECT_EQ(listed["limits"], "no-record") << shape.File;
+    }
+    ++ships;
+  }
+  EXPECT_EQ(byFile["cut.sav"]["limits"], "no-record");
+}
+
 TEST_F(CommandTest, MissingGameExitsWithThreeAndSaysHowToGiveIt) {
   test::MemoryRegistry empty;
   Registry = empty;
