@@ -38,8 +38,8 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   const std::unique_ptr<platform::IEnvironmentExpander> environment =
       platform::NativeEnvironment(*registry);
   const std::unique_ptr<platform::ISettingsStore> settings = platform::NativeSettingsStore();
-  const std::unique_ptr<platform::IJournalFile> journalFile = platform::OpenJournalFile(
-      journal::ProgramPlace(platform::DataFolder(setup::kSettingsApp)));
+  const std::unique_ptr<platform::IJournalFile> journalFile =
+      platform::OpenJournalFile(journal::ProgramPlace(platform::DataFolder(setup::kSettingsApp)));
   journal::Journal journal(*journalFile, "");
   platform::CatchInterrupt();
   cli::CommandServices services{.Files = platform::NativeFileSystem(),

@@ -57,8 +57,8 @@ class HandleBuffer final : public std::streambuf {
       }
       const std::wstring wide = win32::Wide(std::string_view(Pending_).substr(0, whole));
       DWORD done = 0;
-      written = WriteConsoleW(Handle_, wide.data(), static_cast<DWORD>(wide.size()), &done,
-                              nullptr) != 0;
+      written =
+          WriteConsoleW(Handle_, wide.data(), static_cast<DWORD>(wide.size()), &done, nullptr) != 0;
       Pending_.erase(0, whole);
     } else {
       DWORD done = 0;
@@ -82,9 +82,9 @@ bool Usable(HANDLE handle) {
 void AttachWhereMissing(HANDLE& out, HANDLE& err) {
   if (Usable(out) && Usable(err)) return;
   if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
-  const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                     0, nullptr);
+  const HANDLE console =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   if (!Usable(console)) return;
   if (!Usable(out)) out = console;
   if (!Usable(err)) err = console;
