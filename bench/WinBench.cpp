@@ -21,15 +21,18 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Report.h"
+#include "cli/Commands.h"
 #include "discovery/Scan.h"
 #include "gui/win32/Win32Window.h"
 #include "platform/FileSystem.h"
 #include "platform/win32/Win32Text.h"
 #include "savegame/modCorvanta.h"
+#include "support/MemoryJournal.h"
 #include "support/MemoryServices.h"
 #include "support/SaveGameBytes.h"
 #include "window/frmCorvanta.h"
@@ -103,6 +106,75 @@ int ScanFloor(const std::string& folder) {
   FindClose(find);
   return files;
 }
+
+// What a plain Win32 program does to list the limits: list the folder; open every savegame,
+// read it in 1 MiB pieces until one holds the tag, close it.
+int ListFloor(const std::string& folder) {
+  constexpr DWORD kChunk = 1u << 20;
+  static std::vector<char> buffer(kChunk + 8);
+  static constexpr char kTag[] = "LIMITS";
+  constexpr std::size_t kTagSize = sizeof kTag - 1;
+  const std::wstring wide = Wide(folder);
+  WIN32_FIND_DATAW data{};
+  HANDLE find = FindFirstFileW((wide + L"*.sav").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  int found = 0;
+  do {
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+    HANDLE file = CreateFileW((wide + data.cFileName).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) continue;
+    std::size_t kept = 0;
+    DWORD got = 0;
+    while (ReadFile(file, buffer.data() + kept, kChunk, &got, nullptr) && got > 0) {
+      const std::size_t have = kept + got;
+      if (std::search(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(have), kTag,
+                      kTag + kTagSize) != buffer.begin() + static_cast<std::ptrdiff_t>(have)) {
+        ++found;
+        break;
+      }
+      kept = std::min(kTagSize - 1, have);
+      std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(have - kept),
+                buffer.begin() + static_cast<std::ptrdiff_t>(have), buffer.begin());
+    }
+    CloseHandle(file);
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  return found;
+}
+
+// `corvanta list --profile Bench` as typed at a prompt, its output kept in memory.
+class ListCommand {
+ public:
+  explicit ListCommand(const Data& data) {
+    Registry_.SetText(corvanta::platform::RegRoot::LocalMachine, corvanta::setup::kGameKey,
+                      "GAMEPATH", data.Game);
+  }
+  bool Run() {
+    Out_.str({});
+    return corvanta::cli::RunCommand(Command_, Services_) == corvanta::cli::kAllDone &&
+           Out_.str().find("Profile Bench: 1025 savegames") != std::string::npos;
+  }
+
+ private:
+  corvanta::test::MemoryRegistry Registry_;
+  corvanta::test::MemorySettings Settings_;
+  corvanta::test::MemoryEnvironment Environment_;
+  corvanta::test::MemoryJournal JournalFile_;
+  corvanta::journal::Journal Journal_{JournalFile_, ""};
+  std::ostringstream Out_;
+  std::ostringstream Err_;
+  corvanta::cli::CommandServices Services_{.Files = corvanta::platform::NativeFileSystem(),
+                                           .Registry = Registry_,
+                                           .Settings = Settings_,
+                                           .Environment = Environment_,
+                                           .Journal = Journal_,
+                                           .Out = Out_,
+                                           .Err = Err_};
+  corvanta::cli::CommandLine Command_ =
+      corvanta::cli::ReadCommandLine({"list", "--profile", "Bench"}, false);
+};
 
 // The real window over the window logic, started on the benchmark's game with the small
 // profile selected.
@@ -236,10 +308,14 @@ int wmain(int argc, wchar_t** argv) {
       return corvanta::discovery::ScanSaveGames(files, profile, *table) == kProfileSaveGames;
     });
   };
+  ListCommand list(data);
   std::vector<Measure> measures = {
       {"floor",
        [&] { return Timed([&] { return ScanFloor(data.Profile) == kProfileSaveGames; }); }},
       {"scan", [&] { return scan(data.Profile); }},
+      {"listfloor",
+       [&] { return Timed([&] { return ListFloor(data.Profile) == kProfileSaveGames; }); }},
+      {"list", [&] { return Timed([&] { return list.Run(); }); }},
       {"crowd", [&] { return scan(data.Crowd); }},
       {"switch",
        [&]() -> std::optional<double> {
@@ -280,7 +356,13 @@ int wmain(int argc, wchar_t** argv) {
   Row("GetSaveGames scan, 100,000 savegames", ms["crowd"], " ms", "", std::nullopt);
   Row("profile switch in the window (1025 rows, first limits shown)", ms["switch"], " ms", "",
       std::nullopt);
+  Row("Win32 floor of a list (FindFirstFile; open, read to the record, close)", ms["listfloor"],
+      " ms", "", std::nullopt);
+  Row("corvanta list, 1025 x 1 MiB, Win32 backend", ms["list"], " ms", "", std::nullopt);
   corvanta::bench::RatioHeading();
+  const auto listRatio = Ratio(ms["list"], ms["listfloor"]);
+  Row("Windows corvanta list / Win32 floor", listRatio, "x", "<= 1.3x",
+      listRatio && *listRatio <= 1.3);
   const auto scanRatio = Ratio(ms["scan"], ms["floor"]);
   Row("Windows scan / Win32 floor", scanRatio, "x", "<= 1.5x", scanRatio && *scanRatio <= 1.5);
   const auto switchRatio = Ratio(ms["switch"], ms["floor"]);

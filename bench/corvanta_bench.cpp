@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "BenchData.h"
 #include "PrefixHome.h"
 #include "Report.h"
+#include "cli/Commands.h"
 #include "discovery/Scan.h"
 #include "discovery/modBasis.h"
 #include "journal/Noted.h"
@@ -34,6 +36,7 @@
 #include "savegame/LimitsStream.h"
 #include "savegame/modCorvanta.h"
 #include "support/FaultyFileSystem.h"
+#include "support/MemoryJournal.h"
 #include "support/MemoryServices.h"
 #include "support/MemoryWindow.h"
 #include "window/frmCorvanta.h"
@@ -288,6 +291,81 @@ void BM_ScanFloor(benchmark::State& state) {
       break;
     }
     benchmark::DoNotOptimize(header);
+  }
+}
+
+// --- corvanta list of the 1025-savegame profile -----------------------------------------------
+
+// The command as a player types it, its output kept in memory: the game found through the
+// registry, the profiles scanned, the profile's savegames listed and sorted, and each one's
+// limits read.
+void BM_CommandList(benchmark::State& state) {
+  corvanta::test::MemoryRegistry registry;
+  registry.SetText(corvanta::platform::RegRoot::LocalMachine, corvanta::setup::kGameKey, "GAMEPATH",
+                   gData.GameFolder);
+  corvanta::test::MemorySettings settings;
+  corvanta::test::MemoryEnvironment environment;
+  corvanta::test::MemoryJournal journalFile;
+  corvanta::journal::Journal journal(journalFile, "");
+  std::ostringstream out;
+  std::ostringstream err;
+  corvanta::cli::CommandServices services{.Files = corvanta::platform::NativeFileSystem(),
+                                          .Registry = registry,
+                                          .Settings = settings,
+                                          .Environment = environment,
+                                          .Journal = journal,
+                                          .Out = out,
+                                          .Err = err};
+  const corvanta::cli::CommandLine command =
+      corvanta::cli::ReadCommandLine({"list", "--profile", corvanta::bench::kProfileName}, false);
+  for (auto _ : state) {
+    out.str({});
+    if (corvanta::cli::RunCommand(command, services) != corvanta::cli::kAllDone ||
+        out.str().find("Profile Bench: 1025 savegames") == std::string::npos) {
+      state.SkipWithError("the command did not list the profile");
+      break;
+    }
+  }
+}
+
+// The least a list needs: list the folder, then per savegame open, read until the record
+// (1 MiB reads through one buffer, searched with memmem), close.
+int ListFloor(const std::string& folder, std::vector<char>& buffer) {
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return -1;
+  int found = 0;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() < 4 || name.substr(name.size() - 4) != ".sav") continue;
+    const std::string path = folder + "/" + entry->d_name;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    std::size_t kept = 0;
+    for (;;) {
+      const ssize_t n = read(fd, buffer.data() + kept, kChunk);
+      if (n <= 0) break;
+      const std::size_t have = kept + static_cast<std::size_t>(n);
+      if (memmem(buffer.data(), have, kTag.data(), kTag.size()) != nullptr) {
+        ++found;
+        break;
+      }
+      kept = std::min(kTag.size() - 1, have);
+      std::memmove(buffer.data(), buffer.data() + have - kept, kept);
+    }
+    close(fd);
+  }
+  closedir(dir);
+  return found;
+}
+
+void BM_ListFloor(benchmark::State& state) {
+  const std::string folder = gData.ProfileNative.string();
+  std::vector<char> buffer(kChunk + kTag.size());
+  for (auto _ : state) {
+    if (ListFloor(folder, buffer) != corvanta::bench::kProfileSaveGames) {
+      state.SkipWithError("the floor did not find every record");
+      break;
+    }
   }
 }
 
@@ -561,6 +639,8 @@ BENCHMARK(BM_ScanFloor)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetSaveGamesCrowd)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortAndFill)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProfileClick)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommandList)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListFloor)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveChanged)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveChangedNoted)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RestoreNoted)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -790,6 +870,12 @@ void PrintRatios(const RatioReporter& r, Peak big, Peak huge, bool exactPeak,
   const auto share = Ratio(sortFill, scan);
   Row("sort + fill share of GetSaveGames", share ? std::optional(*share * 100) : std::nullopt, "%",
       "<= 10%", share && *share <= 0.10);
+  const auto list = r.Time("BM_CommandList");
+  const auto listFloor = r.Time("BM_ListFloor");
+  Row("corvanta list, 1025 savegames", ms(list), " ms", "", std::nullopt);
+  Row("  floor (readdir; open, read to the record, close)", ms(listFloor), " ms", "", std::nullopt);
+  const auto listRatio = Ratio(list, listFloor);
+  Row("corvanta list / floor", listRatio, "x", "<= 1.3x", listRatio && *listRatio <= 1.3);
   const auto writes = r.Counter("BM_SaveUnchanged", "writes");
   const auto moved = r.Counter("BM_SaveUnchanged", "mtime_moved");
   Row("SaveLimits unchanged: writes per save", writes, "", "0, mtime kept",

@@ -13,7 +13,7 @@ endif()
 
 if(TARGET corvanta)
   if(WIN32)
-    install(TARGETS corvanta RUNTIME DESTINATION . COMPONENT corvanta)
+    install(TARGETS corvanta corvanta_console RUNTIME DESTINATION . COMPONENT corvanta)
   else()
     install(TARGETS corvanta RUNTIME DESTINATION bin COMPONENT corvanta)
     install(FILES ${CORVANTA_PACKAGE_RESOURCES}/corvanta.desktop

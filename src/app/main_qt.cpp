@@ -8,12 +8,16 @@
 #include <vector>
 
 #include "BuildSettings.h"
+#include "cli/Commands.h"
 #include "gui/qt/PrefixChooser.h"
 #include "gui/qt/QtTranslations.h"
 #include "gui/qt/QtWindow.h"
-#include "i18n/Tr.h"
 #include "i18n/Language.h"
+#include "i18n/Tr.h"
+#include "journal/Journal.h"
 #include "platform/Backends.h"
+#include "platform/Console.h"
+#include "platform/JournalFile.h"
 #include "platform/Locale.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/WineRegistry.h"
@@ -23,6 +27,73 @@
 #include "window/frmCorvanta.h"
 #include "wineprefix/PrefixChoice.h"
 #include "wineprefix/PrefixSettings.h"
+
+namespace {
+
+using namespace corvanta;
+
+wineprefix::PrefixContext MakePrefixContext(platform::ISettingsStore& settings) {
+  return {settings,
+          window::kSettingsApp,
+          window::kSettingsSection,
+          wineprefix::PlacesFromEnvironment(wineprefix::HomeFolder()),
+          {window::kGameKey, "GAMEPATH"}};
+}
+
+// A command of the command line, run in the Wine prefix the window would use, before any
+// toolkit starts: where the window would ask, the command says how to answer instead.
+int RunCommandLine(const std::vector<std::string>& arguments) {
+  const cli::CommandLine command = cli::ReadCommandLine(arguments, true);
+  const platform::CommandStreams streams = platform::OpenCommandStreams();
+  platform::qt::QtSettingsStore settings;
+  const wineprefix::PrefixContext context = MakePrefixContext(settings);
+  const char* winePrefix = std::getenv("WINEPREFIX");
+  const wineprefix::PrefixDecision decision =
+      command.Error.empty()
+          ? wineprefix::DecidePrefix(context, wineprefix::ReadStartOptions(arguments).Prefix,
+                                     winePrefix ? winePrefix : "")
+          : wineprefix::PrefixDecision{};
+  const bool works = command.Kind == cli::CommandKind::List ||
+                     command.Kind == cli::CommandKind::Set ||
+                     command.Kind == cli::CommandKind::Restore;
+  if (works && command.Error.empty() && decision.Ask) {
+    streams.Err << "corvanta: "
+                << i18n::Tr(
+                       "Several Wine prefixes hold the game; give the one to use with "
+                       "--prefix DIR:")
+                << '\n'
+                << wineprefix::ChoiceLines(decision.Choices);
+    return cli::kNoGame;
+  }
+
+  wineprefix::PrefixSettings prefixSettings(settings, context.App, context.Section, decision.Use);
+  prefixSettings.ReadEarlierFolders(wineprefix::RememberedPrefix(context));
+  const std::unique_ptr<platform::IRegistry> registry =
+      platform::posix::WineRegistry::FromPrefix(decision.Use.Folder);
+  const std::unique_ptr<platform::IEnvironmentExpander> environment =
+      platform::NativeEnvironment(*registry);
+  platform::posix::PosixFileSystem files(decision.Use.Folder);
+  const std::unique_ptr<platform::IJournalFile> journalFile =
+      platform::OpenJournalFile(journal::ProgramPlace(platform::DataFolder(window::kSettingsApp)));
+  journal::Journal journal(*journalFile, decision.Use.Folder);
+  platform::CatchInterrupt();
+  cli::CommandServices services{.Files = files,
+                                .Registry = *registry,
+                                .Settings = prefixSettings,
+                                .Environment = *environment,
+                                .Journal = journal,
+                                .Out = streams.Out,
+                                .Err = streams.Err,
+                                .Interrupted = platform::InterruptRequested,
+                                .Progress = streams.ErrIsTerminal,
+                                .PrefixOption = true,
+                                .HelpTail = "\n" + wineprefix::PrefixHelp(decision)};
+  const int code = cli::RunCommand(command, services);
+  streams.Out.flush();
+  return code;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   using namespace corvanta;
@@ -36,6 +107,7 @@ int main(int argc, char* argv[]) {
        settings.Read(window::kSettingsApp, window::kSettingsSection, i18n::kSettingLanguage, ""),
        platform::UiLanguages()});
   i18n::UseLanguage(language);
+  if (cli::IsCommand(arguments)) return RunCommandLine(arguments);
 
   const wineprefix::StartOptions options = wineprefix::ReadStartOptions(arguments);
   if (!options.Error.empty()) {
@@ -47,12 +119,7 @@ int main(int argc, char* argv[]) {
   // The prefix is settled once, before anything reads the registry or maps a path, and handed
   // to every backend that does; --help needs no display, so this comes before the
   // application object.
-  const wineprefix::PrefixContext context{
-      settings,
-      window::kSettingsApp,
-      window::kSettingsSection,
-      wineprefix::PlacesFromEnvironment(wineprefix::HomeFolder()),
-      {window::kGameKey, "GAMEPATH"}};
+  const wineprefix::PrefixContext context = MakePrefixContext(settings);
   const char* winePrefix = std::getenv("WINEPREFIX");
   const wineprefix::PrefixDecision decision =
       wineprefix::DecidePrefix(context, options.Prefix, winePrefix ? winePrefix : "");

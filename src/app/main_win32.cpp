@@ -3,44 +3,32 @@
 
 #include <commctrl.h>
 #include <objbase.h>
-#include <shellapi.h>
 
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "BuildSettings.h"
+#include "app/command_win32.h"
+#include "cli/CommandLine.h"
 #include "gui/win32/Win32Window.h"
 #include "i18n/Language.h"
 #include "platform/Backends.h"
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
 #include "platform/win32/Win32Backends.h"
-#include "platform/win32/Win32Text.h"
 #include "window/frmCorvanta.h"
-
-namespace {
-
-// The program's arguments, without its own name, as UTF-8.
-std::vector<std::string> Arguments() {
-  std::vector<std::string> arguments;
-  int count = 0;
-  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide == nullptr) return arguments;
-  for (int i = 1; i < count; ++i) arguments.push_back(corvanta::platform::win32::Narrow(wide[i]));
-  LocalFree(wide);
-  return arguments;
-}
-
-}  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   using namespace corvanta;
 
+  // A command never shows the window: it runs before anything of the window is made.
+  if (const auto arguments = app::ProgramArguments(); cli::IsCommand(arguments)) {
+    return app::RunCommandLine(arguments);
+  }
+
   const std::unique_ptr<platform::ISettingsStore> settings = platform::NativeSettingsStore();
   // Before anything is shown.
   i18n::UseLanguage(i18n::ChooseLanguage(
-      {i18n::LanguageOption(Arguments()),
+      {i18n::LanguageOption(app::ProgramArguments()),
        settings->Read(window::kSettingsApp, window::kSettingsSection, i18n::kSettingLanguage, ""),
        platform::UiLanguages()}));
 

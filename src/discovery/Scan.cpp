@@ -21,16 +21,18 @@ std::vector<std::string> ScanProfiles(platform::IFileSystem& fs, const std::stri
 }
 
 std::int16_t ScanSaveGames(platform::IFileSystem& fs, const std::string& folder,
-                           savegame::SaveGameTableType& table) {
+                           savegame::SaveGameTableType& table, std::size_t headBytes,
+                           const SeenSaveGame& seen) {
   table.fill(savegame::SaveGameRow{});
   std::int16_t count = 0;
-  fs.ListFiles(folder + "*.sav", savegame::kHeaderSize, [&](const platform::ListedFile& file) {
+  fs.ListFiles(folder + "*.sav", headBytes, [&](const platform::ListedFile& file) {
     // A file removed or locked since the listing gets no row rather than a row of guesses.
     if (!file.Size || !file.Modified || !IsNameWindowsCreates(file.Name)) return true;
     table[static_cast<std::size_t>(count)] = {.GameName = savegame::GetGameName(file),
                                               .FileName = file.Name,
                                               .FileDate = *file.Modified,
                                               .SizeKb = SizeInKb(*file.Size)};
+    if (seen) seen(count, file);
     return ++count < savegame::kTableRows;
   });
   return count;

@@ -2,11 +2,14 @@
 // GetSaveGames put the results into its controls.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "savegame/GameName.h"
 #include "savegame/modCorvanta.h"
 
 namespace corvanta::discovery {
@@ -23,8 +26,13 @@ std::vector<std::string> ScanProfiles(platform::IFileSystem& fs, const std::stri
 // the table is full. FileName holds the name exactly as the file system gave it. An entry whose
 // date or size cannot be read, or whose name Windows never creates, is passed over. Returns the
 // number of rows filled; the rows are not sorted.
+// `headBytes` is how much of each savegame the listing reads through its one open; `seen` is
+// handed each file a row was filled from, with that row, while its Head is valid.
+using SeenSaveGame = std::function<void(std::int16_t row, const platform::ListedFile& file)>;
 std::int16_t ScanSaveGames(platform::IFileSystem& fs, const std::string& folder,
-                           savegame::SaveGameTableType& table);
+                           savegame::SaveGameTableType& table,
+                           std::size_t headBytes = savegame::kHeaderSize,
+                           const SeenSaveGame& seen = {});
 
 // Whether Windows would create an entry of this name: none that ends in "." or a blank, as
 // Windows strips those, so that such a name stands for another entry's.

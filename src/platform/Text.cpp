@@ -120,6 +120,10 @@ int HexDigitValue(char c) {
   return -1;
 }
 
+std::string Readable(std::string_view name) {
+  return Utf16ToUtf8(Utf8ToUtf16(name));
+}
+
 std::string Cp1252ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());

@@ -39,6 +39,10 @@ std::string Utf16ToUtf8(std::u16string_view text);
 // The value of a hexadecimal digit (0-9, a-f, A-F), or -1 for any other character.
 int HexDigitValue(char c);
 
+// A name from the file system as the program shows it: every byte that is not UTF-8 as U+FFFD.
+// Only for showing; the name itself stays the key to its folder or file.
+std::string Readable(std::string_view name);
+
 // Windows-1252, the stand-in for the ANSI code page where the OS has none.
 std::string Cp1252ToUtf8(std::string_view bytes);
 

@@ -22,6 +22,42 @@ struct Location {
   LimitsRecord Record;       // with Found
 };
 
+// The read buffer, kept for the thread's next read: a fresh megabyte per savegame is handed out
+// by Windows' heap as new pages, whose first touch costs a fault each, and reading many
+// savegames in a row spent most of its time there. A read that runs while another one holds
+// the buffer (a handler of the window, called back from a read) gets one of its own.
+class ReadBuffer {
+ public:
+  explicit ReadBuffer(std::size_t capacity) {
+    if (Spare_ != nullptr && SpareSize_ >= capacity) {
+      Own_ = std::move(Spare_);
+    } else {
+      Own_ = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+      OwnSize_ = capacity;
+      return;
+    }
+    OwnSize_ = SpareSize_;
+  }
+  ~ReadBuffer() {
+    if (Spare_ == nullptr || SpareSize_ < OwnSize_) {
+      Spare_ = std::move(Own_);
+      SpareSize_ = OwnSize_;
+    }
+  }
+  ReadBuffer(const ReadBuffer&) = delete;
+  ReadBuffer& operator=(const ReadBuffer&) = delete;
+  std::uint8_t* get() const { return Own_.get(); }
+
+ private:
+  std::unique_ptr<std::uint8_t[]> Own_;
+  std::size_t OwnSize_ = 0;
+  static thread_local std::unique_ptr<std::uint8_t[]> Spare_;
+  static thread_local std::size_t SpareSize_;
+};
+
+thread_local std::unique_ptr<std::uint8_t[]> ReadBuffer::Spare_;
+thread_local std::size_t ReadBuffer::SpareSize_ = 0;
+
 // Reads the file chunk by chunk through one buffer until the first tag and the 14 bytes behind
 // it are in, or the reads reach the end. Between chunks the buffer keeps what the next chunk
 // may complete: the last five bytes (a tag split by the boundary), or a tag whose record is
@@ -31,7 +67,7 @@ Location Search(platform::IFile& file, const ReadOptions& options) {
   const std::size_t firstRead = std::max(chunk, kHeaderSize);
   const std::size_t capacity = kTagAndRecord - 1 + firstRead;
   // Not zeroed: only bytes the file supplied are ever looked at.
-  const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+  const ReadBuffer buffer(capacity);
   const Clock now = options.Now ? options.Now : Clock(&std::chrono::steady_clock::now);
   ReadProgress progress;
   auto lastProgress = std::chrono::steady_clock::time_point{};

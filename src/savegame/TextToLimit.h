@@ -5,10 +5,18 @@
 #include <cstdint>
 #include <string_view>
 
+#include "i18n/Tr.h"
+
 namespace corvanta::savegame {
 
 inline constexpr std::int32_t LimitsMin = 0;
 inline constexpr std::int32_t LimitsMax = 1000;
+
+// What the window and the command line say of a limit that is not a number in the range.
+inline constexpr const char* kInvalidShips =
+    i18n::Noop("Invalid number of ships (0..1000 allowed)!");
+inline constexpr const char* kInvalidSoldiers =
+    i18n::Noop("Invalid number of soldiers (0..1000 allowed)!");
 
 // What the user typed, read as a whole number; OutOfRange when it does not fit 32 bits.
 struct LimitNumber {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "discovery/SaveGameList.h"
 #include "discovery/Scan.h"
 #include "discovery/modBasis.h"
 #include "i18n/Tr.h"
@@ -18,14 +19,13 @@ namespace corvanta::window {
 namespace {
 
 using enum ControlId;
-using discovery::AddBackslash;
+using platform::Readable;
 
 constexpr const char* kPickerTitle = i18n::Noop("Please locate ANNO 1503 installation folder:");
 constexpr const char* kCannotWork = i18n::Noop("Sorry, can't work without this infos...");
 
-constexpr const char* kInvalidShips = i18n::Noop("Invalid number of ships (0..1000 allowed)!");
-constexpr const char* kInvalidSoldiers =
-    i18n::Noop("Invalid number of soldiers (0..1000 allowed)!");
+using savegame::kInvalidShips;
+using savegame::kInvalidSoldiers;
 
 // Messages that name a savegame: %s is its GameName, between "» " and "«" (U+00BB, U+00AB).
 constexpr const char* kTweaked = i18n::Noop("Number of ships and/or soldiers tweaked for » %s«...");
@@ -63,12 +63,6 @@ constexpr const char* kLimitsNotFound = i18n::Noop("(not found)");
 constexpr const char* kLimitsUnreadable = i18n::Noop("(unreadable)");
 
 constexpr const char* kDefined = i18n::Noop("(defined: %s)");
-
-// A name from the file system as the window shows it: every byte that is not UTF-8 as U+FFFD.
-// Only for showing; the name itself stays the key to its folder or file.
-std::string Readable(const std::string& name) {
-  return platform::Utf16ToUtf8(platform::Utf8ToUtf16(name));
-}
 
 }  // namespace
 
@@ -231,15 +225,10 @@ bool frmCorvanta::InitProg() {
 
   GetProfiles();
 
-  if (const auto player = setup::ReadGameText(Services_.Registry, platform::RegRoot::CurrentUser,
-                                              "AKTPLAYER", report)) {
-    // Against the folder names themselves: what the list shows may stand for more than one.
-    for (std::size_t i = 0; i < Profiles_.size(); ++i) {
-      if (Profiles_[i] == *player) {
-        SelectListItem(lstProfiles, static_cast<int>(i));
-        break;
-      }
-    }
+  const auto player =
+      setup::ReadGameText(Services_.Registry, platform::RegRoot::CurrentUser, "AKTPLAYER", report);
+  if (const auto current = discovery::CurrentProfile(Profiles_, player)) {
+    SelectListItem(lstProfiles, static_cast<int>(*current));
   }
 
   GetSaveGames();
@@ -267,17 +256,15 @@ void frmCorvanta::GetProfiles() {
 void frmCorvanta::GetSaveGames() {
   View_.ListClear(lstGames);
   // Kept on purpose: after start-up the caption of lblGAMESPath, not GAMESPath_, is the root.
-  const std::string folder = View_.Text(lblGAMESPath) + SelectedProfile() + "\\";
+  const std::string folder = discovery::ProfileFolder(View_.Text(lblGAMESPath), SelectedProfile());
   Module_->SaveGameCount =
-      discovery::ScanSaveGames(Services_.Files, folder, Module_->SaveGameTable);
+      discovery::ListSaveGames(Services_.Files, folder, Module_->SaveGameTable);
   View_.SetText(lblCnt, FormatNumber(Module_->SaveGameCount, Services_.ThousandsSeparator));
   Array2List();
 }
 
 void frmCorvanta::Array2List() {
   auto& module = *Module_;
-  discovery::QuickSort(module.SaveGameTable, 0, static_cast<std::int16_t>(module.SaveGameCount - 1),
-                       savegame::Column::GameName);
   std::vector<std::string> names;
   names.reserve(static_cast<std::size_t>(module.SaveGameCount));
   for (int row = 0; row < module.SaveGameCount; ++row) {
@@ -288,8 +275,8 @@ void frmCorvanta::Array2List() {
 }
 
 std::string frmCorvanta::SaveGamePath(int row) {
-  return AddBackslash(View_.Text(lblGAMESPath)) + SelectedProfile() + "\\" +
-         Module_->SaveGameTable[static_cast<std::size_t>(row)].FileName;
+  return discovery::SaveGamePath(View_.Text(lblGAMESPath), SelectedProfile(),
+                                 Module_->SaveGameTable[static_cast<std::size_t>(row)].FileName);
 }
 
 std::string frmCorvanta::SelectedProfile() {

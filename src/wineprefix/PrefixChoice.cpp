@@ -198,13 +198,9 @@ std::string DescribePrefix(const PrefixToUse& use) {
   return text;
 }
 
-std::string HelpText(const PrefixDecision& decision) {
-  std::string text = Text(i18n::Tr(kUsage)) + "\n";
-  if (!decision.Ask) return text + DescribePrefix(decision.Use) + "\n";
-  text += Text(i18n::Tr(
-      "Several Wine prefixes hold the game; Corvanta asks which one to use when it starts:"));
-  text += "\n";
-  for (const ChooserRow& row : ChooserRows(decision.Choices)) {
+std::string ChoiceLines(const std::vector<GamePrefix>& choices) {
+  std::string text;
+  for (const ChooserRow& row : ChooserRows(choices)) {
     text += "  " + row.Launcher + ": " + row.Folder + "\n    ";
     text += row.LastChange.empty()
                 ? i18n::TrFormat("game in %s", {row.GameFolder})
@@ -213,6 +209,18 @@ std::string HelpText(const PrefixDecision& decision) {
     text += "\n";
   }
   return text;
+}
+
+std::string PrefixHelp(const PrefixDecision& decision) {
+  if (!decision.Ask) return DescribePrefix(decision.Use) + "\n";
+  return Text(
+             i18n::Tr("Several Wine prefixes hold the game; Corvanta asks which one to use when it "
+                      "starts:")) +
+         "\n" + ChoiceLines(decision.Choices);
+}
+
+std::string HelpText(const PrefixDecision& decision) {
+  return Text(i18n::Tr(kUsage)) + "\n" + PrefixHelp(decision);
 }
 
 }  // namespace corvanta::wineprefix

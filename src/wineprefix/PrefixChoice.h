@@ -100,6 +100,14 @@ std::size_t PreselectedRow(const std::vector<GamePrefix>& choices);
 // Two lines for the player: the folder in use and how it was settled.
 std::string DescribePrefix(const PrefixToUse& use);
 
+// The prefixes that hold the game, one entry each: launcher, folder, the game's folder in it
+// and when it last changed.
+std::string ChoiceLines(const std::vector<GamePrefix>& choices);
+
+// What --help tells of the prefix: the one this start would use, or the list it would ask
+// among.
+std::string PrefixHelp(const PrefixDecision& decision);
+
 // --help's whole text: the usage, then the prefix this start would use, or the list it would
 // ask among.
 std::string HelpText(const PrefixDecision& decision);

@@ -52,6 +52,7 @@ std::string PrefixSettings::Read(const std::string& app, const std::string& sect
                                  const std::string& key, const std::string& fallback) {
   if (!IsPrefixFolderKey(app, section, key)) return Settings_.Read(app, section, key, fallback);
   std::string value = Settings_.Read(app, PrefixSection_, key, "");
+  if (value.empty() && ReadEarlier_) value = Settings_.Read(app, section, key, "");
   // Ends in a backslash like a folder read from the registry, which it stands in for.
   if (value.empty() && key == setup::kSettingANNOPath && !Use_.GogGameFolder.empty()) {
     value = discovery::AddBackslash(Use_.GogGameFolder);
@@ -69,13 +70,18 @@ void PrefixSettings::Write(const std::string& app, const std::string& section,
   Settings_.Write(app, PrefixSection_, key, value);
 }
 
-void PrefixSettings::AdoptEarlierFolders(const std::string& remembered) {
+bool PrefixSettings::EarlierFoldersAreOurs(const std::string& remembered) const {
   const bool ours = remembered.empty() ? Use_.Source != PrefixSource::CommandLine
                                        : SameFolder(remembered) == SameFolder(Use_.Folder);
-  if (!ours) return;
+  if (!ours) return false;
   for (const char* key : {setup::kSettingANNOPath, setup::kSettingGAMESPath}) {
-    if (!Settings_.Read(App_, PrefixSection_, key, "").empty()) return;
+    if (!Settings_.Read(App_, PrefixSection_, key, "").empty()) return false;
   }
+  return true;
+}
+
+void PrefixSettings::AdoptEarlierFolders(const std::string& remembered) {
+  if (!EarlierFoldersAreOurs(remembered)) return;
   bool moved = false;
   for (const char* key : {setup::kSettingANNOPath, setup::kSettingGAMESPath}) {
     const std::string earlier = Settings_.Read(App_, Section_, key, "");
@@ -87,6 +93,10 @@ void PrefixSettings::AdoptEarlierFolders(const std::string& remembered) {
   for (const char* key : {setup::kSettingANNOPath, setup::kSettingGAMESPath}) {
     Settings_.Write(App_, Section_, key, "");
   }
+}
+
+void PrefixSettings::ReadEarlierFolders(const std::string& remembered) {
+  ReadEarlier_ = EarlierFoldersAreOurs(remembered);
 }
 
 }  // namespace corvanta::wineprefix

@@ -34,7 +34,11 @@ class PrefixSettings final : public platform::ISettingsStore {
   // this prefix has folders of its own.
   void AdoptEarlierFolders(const std::string& remembered);
 
+  // The same folders read where they are, for a caller that stores nothing (the command line).
+  void ReadEarlierFolders(const std::string& remembered);
+
  private:
+  bool EarlierFoldersAreOurs(const std::string& remembered) const;
   bool IsPrefixFolderKey(const std::string& app, const std::string& section,
                          const std::string& key) const;
 
@@ -43,6 +47,7 @@ class PrefixSettings final : public platform::ISettingsStore {
   std::string Section_;
   PrefixToUse Use_;
   std::string PrefixSection_;
+  bool ReadEarlier_ = false;
 };
 
 }  // namespace corvanta::wineprefix

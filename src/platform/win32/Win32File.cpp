@@ -93,9 +93,10 @@ std::unique_ptr<IFile> OpenFile(const std::string& path, OpenMode mode, std::str
   // Others may keep reading while we hold the file, as the game's own tools expect.
   const DWORD share = mode == OpenMode::Read ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
   const std::wstring wide = Wide(path);
-  const DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (mode == OpenMode::ReadWrite && attributes != INVALID_FILE_ATTRIBUTES &&
-      (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+  // Asked for writes only: under Wine every call is a round trip, and reads are the many.
+  const DWORD attributes =
+      mode == OpenMode::ReadWrite ? GetFileAttributesW(wide.c_str()) : INVALID_FILE_ATTRIBUTES;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     // Windows refuses this itself; Wine running as root does not.
     error = ErrorText(ERROR_ACCESS_DENIED);
     return nullptr;
