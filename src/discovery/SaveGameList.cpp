@@ -49,7 +49,7 @@ std::optional<savegame::ReadResult> LimitsInHead(const platform::ListedFile& fil
     return result;
   }
   // The whole file was read: a first tag with fewer than 14 bytes behind it holds no record.
-  if (whole) return savegame::ReadResult{.Outcome = savegame::ReadOutcome::NoRecord};
+  if (whole) return savegame::ReadResult{};  // its Outcome is NoRecord
   return std::nullopt;
 }
 
