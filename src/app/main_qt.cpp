@@ -10,7 +10,9 @@
 #include "BuildSettings.h"
 #include "gui/qt/PrefixChooser.h"
 #include "gui/qt/QtWindow.h"
+#include "journal/Journal.h"
 #include "platform/Backends.h"
+#include "platform/JournalFile.h"
 #include "platform/Locale.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/WineRegistry.h"
@@ -65,6 +67,10 @@ int main(int argc, char* argv[]) {
   posix::PosixFileSystem files(prefix.Folder);
   platform::qt::QtShell shell;
   platform::qt::QtFolderPicker picker(prefix.Folder);
+  // The program's own data folder, never the prefix's: the game and its launchers leave it be.
+  const std::unique_ptr<platform::IJournalFile> journalFile =
+      platform::OpenJournalFile(journal::ProgramPlace(platform::DataFolder(window::kSettingsApp)));
+  journal::Journal journal(*journalFile, prefix.Folder);
 
   gui::qt::QtWindow view;
   view.Widget(window::ControlId::lblANNOPath)
@@ -75,6 +81,7 @@ int main(int argc, char* argv[]) {
                                             .Settings = settings,
                                             .Picker = picker,
                                             .Shell = shell,
+                                            .Journal = journal,
                                             .ThousandsSeparator = platform::ThousandsSeparator(),
                                             .MakerURL = kMakerURL,
                                             .Environment = *environment});

@@ -8,8 +8,10 @@
 
 #include "BuildSettings.h"
 #include "gui/win32/Win32Window.h"
+#include "journal/Journal.h"
 #include "platform/Backends.h"
 #include "platform/FileSystem.h"
+#include "platform/JournalFile.h"
 #include "platform/Locale.h"
 #include "platform/win32/Win32Backends.h"
 #include "window/frmCorvanta.h"
@@ -30,6 +32,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   const std::unique_ptr<platform::ISettingsStore> settings = platform::NativeSettingsStore();
   const std::unique_ptr<platform::IFolderPicker> picker = platform::NativeFolderPicker();
   const std::unique_ptr<platform::IShell> shell = platform::NativeShell();
+  const std::unique_ptr<platform::IJournalFile> journalFile =
+      platform::OpenJournalFile(journal::ProgramPlace(platform::DataFolder(window::kSettingsApp)));
+  journal::Journal journal(*journalFile, {});
 
   int code = 1;
   {
@@ -41,6 +46,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                                  .Settings = *settings,
                                  .Picker = *picker,
                                  .Shell = *shell,
+                                 .Journal = journal,
                                  .ThousandsSeparator = platform::ThousandsSeparator(),
                                  .MakerURL = kMakerURL,
                                  .Environment = *environment});

@@ -1,5 +1,7 @@
 #include "journal/Restore.h"
 
+#include "i18n/Tr.h"
+
 namespace corvanta::journal {
 namespace {
 
@@ -48,13 +50,13 @@ std::string_view RestoreReason(RestoreVerdict verdict) {
     case RestoreVerdict::Offered:
       return {};
     case RestoreVerdict::NeverChanged:
-      return "Corvanta has not changed this savegame";
+      return i18n::Noop("Corvanta has not changed this savegame");
     case RestoreVerdict::NoRecord:
-      return "no limits record can be read from the savegame";
+      return i18n::Noop("no limits record can be read from the savegame");
     case RestoreVerdict::GameSavedSince:
-      return "the game has saved this savegame since";
+      return i18n::Noop("the game has saved this savegame since");
     case RestoreVerdict::NothingToRestore:
-      return "the savegame already holds the limits from before Corvanta";
+      return i18n::Noop("the savegame already holds the limits from before Corvanta");
   }
   return {};
 }

@@ -5,6 +5,9 @@
 
 #include "discovery/Scan.h"
 #include "discovery/modBasis.h"
+#include "i18n/Tr.h"
+#include "journal/Noted.h"
+#include "journal/Restore.h"
 #include "launcher/modHlpINetSubs.h"
 #include "platform/Text.h"
 #include "savegame/LimitsStream.h"
@@ -45,11 +48,30 @@ constexpr NamedMessage kSaveWriteFailed = {"Writing the limits to \u00BB ", "\u0
 constexpr NamedMessage kSaveUnread = {
     "The limits of the savegame \u00BB ",
     "\u00AB could not be read. Type both numbers before saving. Nothing was written."};
-// A check made for the save refused it; the reason it gave follows the message.
-constexpr NamedMessage kSaveRefused = {"The limits were not written to \u00BB ", "\u00AB."};
 // The window checks both values before it saves, so this one means a fault of the program.
 constexpr NamedMessage kSaveInvalidValue = {"The limits for \u00BB ",
                                             "\u00AB lie outside 0..1000. Nothing was written."};
+
+// The journal could not take the entry that would let the write be undone; its reason follows.
+std::string NotNotedMessage(const std::string& name) {
+  return i18n::TrFormat(
+      "The change to » %s« could not be noted for undo; nothing was written.", {name});
+}
+
+// The context menu of a savegame as the plan for it allows: the one command, with the limits
+// it would bring back, or greyed with the reason it is not offered.
+std::vector<MenuItem> RestoreMenu(const journal::RestorePlan& plan) {
+  if (plan.Verdict != journal::RestoreVerdict::Offered) {
+    return {{i18n::TrFormat("Restore the limits before Corvanta (%s)",
+                            {i18n::Tr(journal::RestoreReason(plan.Verdict))}),
+             false}};
+  }
+  // Plain decimal, as the fields show them: the labels' number format leaves 0 blank.
+  return {
+      {i18n::TrFormat("Restore the limits before Corvanta (%s ships, %s soldiers)",
+                      {std::to_string(plan.Limits.Ships), std::to_string(plan.Limits.Soldiers)}),
+       true}};
+}
 
 // A failure message with the platform's reason for it behind, when the platform gave one.
 std::string WithReason(const std::string& message, const std::string& reason) {
@@ -163,8 +185,8 @@ void frmCorvanta::btnSave_Click() {
   const std::string path = SaveGamePath(row);
   const auto shown = Shown_;
   View_.SetPointer(Pointer::Hourglass);
-  const auto result =
-      savegame::SaveLimits(Services_.Files, path, ships.Value, soldiers.Value, LoadOptions());
+  const auto result = journal::SaveNoted(Services_.Journal, Services_.Files, path, ships.Value,
+                                         soldiers.Value, LoadOptions());
   switch (result.Outcome) {
     case savegame::SaveOutcome::Written:
       if (shown == Shown_) ShowLimits(result.Record, false);
@@ -173,7 +195,72 @@ void frmCorvanta::btnSave_Click() {
       View_.MessageBox(kTweaked.With(name), kTitle, MessageIcon::Information);
       break;
     case savegame::SaveOutcome::Unchanged:
+    case savegame::SaveOutcome::Cancelled:  // stopped by this window's own callbacks, which
+      break;                                // never stop a save
+    default:
+      ReportWriteFailure(result, name);
       break;
+  }
+  View_.SetPointer(Pointer::Default);
+}
+
+void frmCorvanta::lstGames_ContextMenu() {
+  const int row = View_.ListSelected(lstGames);
+  if (row < 0 || row >= Module_->SaveGameCount) return;
+  const std::string path = SaveGamePath(row);
+  const auto shown = Shown_;
+  // Another Corvanta may have written to this savegame since the journal was read.
+  Services_.Journal.Reload();
+  View_.SetPointer(Pointer::Hourglass);
+  const journal::RestorePlan plan =
+      journal::OfferRestore(Services_.Journal, Services_.Files, path, LoadOptions());
+  View_.SetPointer(Pointer::Default);
+  // The player moved on to another savegame while this one was read: no menu for the old one.
+  if (shown != Shown_) return;
+  const int chosen = View_.ShowContextMenu(lstGames, RestoreMenu(plan));
+  if (chosen != 0 || plan.Verdict != journal::RestoreVerdict::Offered) return;
+  RestoreSelected(row);
+}
+
+void frmCorvanta::RestoreSelected(int row) {
+  // Taken before the restore: a handler that runs while the file loads may rescan the table.
+  const std::string name = Module_->SaveGameTable[static_cast<std::size_t>(row)].GameName;
+  const std::string path = SaveGamePath(row);
+  const auto shown = Shown_;
+  View_.SetPointer(Pointer::Hourglass);
+  // The plan is made again on what the file holds at the write: the game may have saved over
+  // it while the menu was open.
+  const journal::RestoreResult result =
+      journal::RestoreNoted(Services_.Journal, Services_.Files, path, LoadOptions());
+  if (result.Plan.Verdict != journal::RestoreVerdict::Offered) {
+    ReportSaveFailure(
+        i18n::TrFormat("The limits of » %s« were not restored: %s. Nothing was written.",
+                       {name, i18n::Tr(journal::RestoreReason(result.Plan.Verdict))}));
+    return;
+  }
+  switch (result.Save.Outcome) {
+    case savegame::SaveOutcome::Written:
+    case savegame::SaveOutcome::Unchanged:
+      if (shown == Shown_) ShowLimits(result.Plan.Limits, true);
+      View_.SetPointer(Pointer::Default);
+      View_.Beep();
+      View_.MessageBox(
+          i18n::TrFormat("The limits of » %s« were restored: %s ships, %s soldiers.",
+                         {name, std::to_string(result.Plan.Limits.Ships),
+                          std::to_string(result.Plan.Limits.Soldiers)}),
+          kTitle, MessageIcon::Information);
+      break;
+    case savegame::SaveOutcome::Cancelled:
+      break;  // stopped by this window's own callbacks, which never stop a write
+    default:
+      ReportWriteFailure(result.Save, name);
+      break;
+  }
+  View_.SetPointer(Pointer::Default);
+}
+
+void frmCorvanta::ReportWriteFailure(const savegame::SaveResult& result, const std::string& name) {
+  switch (result.Outcome) {
     case savegame::SaveOutcome::NoRecord:
       ReportSaveFailure(kSaveNoRecord.With(name));
       break;
@@ -187,12 +274,13 @@ void frmCorvanta::btnSave_Click() {
       ReportSaveFailure(kSaveInvalidValue.With(name));
       break;
     case savegame::SaveOutcome::Refused:
-      ReportSaveFailure(WithReason(kSaveRefused.With(name), result.Error));
+      ReportSaveFailure(WithReason(NotNotedMessage(name), result.Error));
       break;
+    case savegame::SaveOutcome::Written:
+    case savegame::SaveOutcome::Unchanged:
     case savegame::SaveOutcome::Cancelled:
-      break;  // stopped by this window's own callbacks, which never stop a save
+      break;
   }
-  View_.SetPointer(Pointer::Default);
 }
 
 void frmCorvanta::btnDone_Click() {

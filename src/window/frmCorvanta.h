@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "journal/Journal.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderPicker.h"
 #include "platform/Registry.h"
@@ -32,6 +33,8 @@ struct Services {
   platform::ISettingsStore& Settings;
   platform::IFolderPicker& Picker;
   platform::IShell& Shell;
+  // Every write to a savegame is noted here first, and Restore reads it.
+  journal::Journal& Journal;
   std::string ThousandsSeparator = ",";
   std::string MakerURL;  // opened by a click on the credit line
   // Times how often pending events run while a large savegame is read; empty: the steady clock.
@@ -51,6 +54,7 @@ class frmCorvanta final : public IWindowEvents {
   void Form_Resize() override;
   void lstProfiles_Click() override;
   void lstGames_Click() override;
+  void lstGames_ContextMenu() override;
   void btnSave_Click() override;
   void btnDone_Click() override;
   void lblCR_Click() override;
@@ -77,8 +81,14 @@ class frmCorvanta final : public IWindowEvents {
   // What the reads of the shown savegame call back: pending events run once it is read and
   // every so often while a large one is.
   savegame::ReadOptions LoadOptions();
+  // Puts the selected savegame's limits back to what they were before Corvanta, and says how
+  // that went.
+  void RestoreSelected(int row);
   void RejectInput(const std::string& message, ControlId field);
   void ReportSaveFailure(const std::string& message);
+  // Says why a save or restore of the savegame `name` failed; nothing for the outcomes that
+  // are no failure.
+  void ReportWriteFailure(const savegame::SaveResult& result, const std::string& name);
 
   IWindowView& View_;
   Services Services_;

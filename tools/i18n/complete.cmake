@@ -5,9 +5,11 @@ file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/src/*.cpp ${SOURC
 list(SORT sources)
 find_program(XGETTEXT xgettext REQUIRED)
 set(pot ${BINARY_DIR}/corvanta.pot)
+# With its header the template names its charset; without it xgettext takes every text for
+# ASCII and cannot read the » « marks.
 execute_process(
   COMMAND ${XGETTEXT} --language=C++ --from-code=UTF-8 --keyword=Tr --keyword=TrFormat
-          --keyword=Noop --no-location --omit-header --sort-output -o ${pot} ${sources}
+          --keyword=Noop --no-location --sort-output -o ${pot} ${sources}
   WORKING_DIRECTORY ${SOURCE_DIR}
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
