@@ -54,8 +54,8 @@ constexpr NamedMessage kSaveInvalidValue = {"The limits for \u00BB ",
 
 // The journal could not take the entry that would let the write be undone; its reason follows.
 std::string NotNotedMessage(const std::string& name) {
-  return i18n::TrFormat(
-      "The change to » %s« could not be noted for undo; nothing was written.", {name});
+  return i18n::TrFormat("The change to » %s« could not be noted for undo; nothing was written.",
+                        {name});
 }
 
 // The context menu of a savegame as the plan for it allows: the one command, with the limits
@@ -123,39 +123,57 @@ void frmCorvanta::lstGames_Click() {
                                  FormatDate(game.FileDate) + ", " +
                                  FormatNumber(game.SizeKb, Services_.ThousandsSeparator) + " Kb");
 
-  const std::string path = SaveGamePath(row);
-  const auto shown = ++Shown_;
+  ++Shown_;
   // Nothing of the savegame shown before stays on screen while this one is read, whatever
   // ends the read: a fault the platform catches leaves the limits blank and the fields unset.
   ShowNoLimits("");
-  View_.SetPointer(Pointer::Hourglass);
-  savegame::ReadResult result;
-  try {
-    result = savegame::ReadLimits(Services_.Files, path, LoadOptions());
-  } catch (...) {
-    if (shown == Shown_) ShowNoLimits(kLimitsUnreadable);
-    View_.SetPointer(Pointer::Default);
-    throw;
-  }
-  // A savegame shown by a handler that ran while this one waited is the one on screen now;
-  // its limits must not be overwritten with this one's.
-  if (shown == Shown_) {
-    switch (result.Outcome) {
-      case savegame::ReadOutcome::Found:
-        ShowLimits(result.Record, true);
-        break;
-      case savegame::ReadOutcome::NoRecord:
-        ShowNoLimits(kLimitsNotFound);
-        break;
-      case savegame::ReadOutcome::OpenFailed:
-        ShowNoLimits(kLimitsUnreadable);
-        break;
-      case savegame::ReadOutcome::Cancelled:
-        break;  // stopped by this window's own callbacks, which never stop a read
+  // A read under way gives way to this selection at its next chunk, and its loop reads this
+  // one next: reads never nest, however many selections come in while one runs.
+  ReadWanted_ = true;
+  if (!Reading_) ReadSelectedLimits();
+}
+
+void frmCorvanta::ReadSelectedLimits() {
+  Reading_ = true;
+  while (ReadWanted_) {
+    ReadWanted_ = false;
+    const int row = View_.ListSelected(lstGames);
+    if (row < 0 || row >= Module_->SaveGameCount) continue;
+    const std::string path = SaveGamePath(row);
+    const auto shown = Shown_;
+    View_.SetPointer(Pointer::Hourglass);
+    savegame::ReadResult result;
+    try {
+      result = savegame::ReadLimits(Services_.Files, path, ReadOptionsFor(shown));
+    } catch (...) {
+      Reading_ = false;
+      ReadWanted_ = false;
+      if (shown == Shown_) ShowNoLimits(kLimitsUnreadable);
+      View_.SetPointer(Pointer::Default);
+      throw;
     }
+    // A read that a newer selection superseded shows nothing: the newer one is read next.
+    if (shown == Shown_) {
+      switch (result.Outcome) {
+        case savegame::ReadOutcome::Found:
+          ShowLimits(result.Record, true);
+          break;
+        case savegame::ReadOutcome::NoRecord:
+          ShowNoLimits(kLimitsNotFound);
+          break;
+        case savegame::ReadOutcome::OpenFailed:
+          ShowNoLimits(kLimitsUnreadable);
+          break;
+        case savegame::ReadOutcome::Cancelled:
+          break;  // only a newer selection stops a read
+      }
+    }
+    View_.SetPointer(Pointer::Default);
+    // Events that came in meanwhile run here, at this depth; a selection among them is read
+    // by the next turn of the loop.
+    if (!ReadWanted_) View_.ProcessPendingEvents();
   }
-  View_.SetPointer(Pointer::Default);
-  View_.ProcessPendingEvents();
+  Reading_ = false;
 }
 
 void frmCorvanta::btnSave_Click() {
@@ -244,11 +262,10 @@ void frmCorvanta::RestoreSelected(int row) {
       if (shown == Shown_) ShowLimits(result.Plan.Limits, true);
       View_.SetPointer(Pointer::Default);
       View_.Beep();
-      View_.MessageBox(
-          i18n::TrFormat("The limits of » %s« were restored: %s ships, %s soldiers.",
-                         {name, std::to_string(result.Plan.Limits.Ships),
-                          std::to_string(result.Plan.Limits.Soldiers)}),
-          kTitle, MessageIcon::Information);
+      View_.MessageBox(i18n::TrFormat("The limits of » %s« were restored: %s ships, %s soldiers.",
+                                      {name, std::to_string(result.Plan.Limits.Ships),
+                                       std::to_string(result.Plan.Limits.Soldiers)}),
+                       kTitle, MessageIcon::Information);
       break;
     case savegame::SaveOutcome::Cancelled:
       break;  // stopped by this window's own callbacks, which never stop a write
@@ -415,6 +432,20 @@ void frmCorvanta::ShowNoLimits(const char* why) {
   View_.SetText(txtNumShips, "");
   View_.SetText(txtNumSoldiers, "");
   LimitsUnread_ = true;
+}
+
+savegame::ReadOptions frmCorvanta::ReadOptionsFor(std::uint64_t shown) {
+  return {.OnLoaded =
+              [this, shown] {
+                View_.ProcessPendingEvents();
+                return shown == Shown_;
+              },
+          .OnProgress =
+              [this, shown](const savegame::ReadProgress&) {
+                View_.ProcessPendingEvents();
+                return shown == Shown_;
+              },
+          .Now = Services_.Clock};
 }
 
 savegame::ReadOptions frmCorvanta::LoadOptions() {

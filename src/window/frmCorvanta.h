@@ -81,6 +81,12 @@ class frmCorvanta final : public IWindowEvents {
   // What the reads of the shown savegame call back: pending events run once it is read and
   // every so often while a large one is.
   savegame::ReadOptions LoadOptions();
+  // The same for the read of the selected savegame's limits, which stops as soon as a newer
+  // selection than `shown` came in.
+  savegame::ReadOptions ReadOptionsFor(std::uint64_t shown);
+  // Reads the selected savegame's limits, and again for each selection made meanwhile, until
+  // the newest is on screen.
+  void ReadSelectedLimits();
   // Puts the selected savegame's limits back to what they were before Corvanta, and says how
   // that went.
   void RestoreSelected(int row);
@@ -105,6 +111,9 @@ class frmCorvanta final : public IWindowEvents {
   // The fields were emptied because the shown savegame's limits could not be read: an empty
   // field is no number then, and Save refuses it.
   bool LimitsUnread_ = false;
+  // ReadSelectedLimits is under way; a selection then only asks it for another turn.
+  bool Reading_ = false;
+  bool ReadWanted_ = false;
 };
 
 }  // namespace corvanta::window
