@@ -73,6 +73,10 @@ std::vector<MenuItem> RestoreMenu(const journal::RestorePlan& plan) {
        true}};
 }
 
+bool HoldsDigit(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // A failure message with the platform's reason for it behind, when the platform gave one.
 std::string WithReason(const std::string& message, const std::string& reason) {
   return reason.empty() ? message : message + " (" + reason + ")";
@@ -192,10 +196,11 @@ void frmCorvanta::btnSave_Click() {
 
   // Taken before the save: a handler that runs while the file loads may rescan the table.
   const std::string name = Module_->SaveGameTable[static_cast<std::size_t>(row)].GameName;
-  // A field emptied because the limits could not be read holds no number: writing it as 0
-  // would overwrite what the savegame holds with a value nobody chose.
+  // A field emptied because the limits could not be read holds no number until a digit is
+  // typed into it: writing a blank or a word as 0 would overwrite what the savegame holds
+  // with a value nobody chose.
   for (const ControlId field : {txtNumShips, txtNumSoldiers}) {
-    if (LimitsUnread_ && View_.Text(field).empty()) {
+    if (LimitsUnread_ && !HoldsDigit(View_.Text(field))) {
       RejectInput(kSaveUnread.With(name), field);
       return;
     }
