@@ -151,6 +151,10 @@ int main(int argc, char* argv[]) {
   posix::PosixFileSystem files(prefix.Folder);
   platform::qt::QtShell shell;
   platform::qt::QtFolderPicker picker(prefix.Folder);
+  // The program's own data folder, never the prefix's: the game and its launchers leave it be.
+  const std::unique_ptr<platform::IJournalFile> journalFile =
+      platform::OpenJournalFile(journal::ProgramPlace(platform::DataFolder(window::kSettingsApp)));
+  journal::Journal journal(*journalFile, prefix.Folder);
 
   gui::qt::QtWindow view;
   view.Widget(window::ControlId::lblANNOPath)
@@ -161,6 +165,7 @@ int main(int argc, char* argv[]) {
                                             .Settings = prefixSettings,
                                             .Picker = picker,
                                             .Shell = shell,
+                                            .Journal = journal,
                                             .ThousandsSeparator = platform::ThousandsSeparator(),
                                             .MakerURL = kMakerURL,
                                             .Environment = *environment});

@@ -11,8 +11,10 @@
 #include "cli/CommandLine.h"
 #include "gui/win32/Win32Window.h"
 #include "i18n/Language.h"
+#include "journal/Journal.h"
 #include "platform/Backends.h"
 #include "platform/FileSystem.h"
+#include "platform/JournalFile.h"
 #include "platform/Locale.h"
 #include "platform/win32/Win32Backends.h"
 #include "window/frmCorvanta.h"
@@ -44,6 +46,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
       platform::NativeEnvironment(*registry);
   const std::unique_ptr<platform::IFolderPicker> picker = platform::NativeFolderPicker();
   const std::unique_ptr<platform::IShell> shell = platform::NativeShell();
+  const std::unique_ptr<platform::IJournalFile> journalFile =
+      platform::OpenJournalFile(journal::ProgramPlace(platform::DataFolder(window::kSettingsApp)));
+  journal::Journal journal(*journalFile, {});
 
   int code = 1;
   {
@@ -55,6 +60,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                                  .Settings = *settings,
                                  .Picker = *picker,
                                  .Shell = *shell,
+                                 .Journal = journal,
                                  .ThousandsSeparator = platform::ThousandsSeparator(),
                                  .MakerURL = kMakerURL,
                                  .Environment = *environment});

@@ -49,7 +49,7 @@ struct RestorePlan {
 RestorePlan PlanRestore(std::span<const Entry> entries, const std::optional<FileRecord>& now);
 
 // Why a restore is not offered, to show beside the disabled command ("the game has saved this
-// savegame since"); empty for Offered.
+// savegame since"), in English: Tr() gives it in the player's language; empty for Offered.
 std::string_view RestoreReason(RestoreVerdict verdict);
 
 }  // namespace corvanta::journal

@@ -14,6 +14,13 @@ enum class MessageIcon { Exclamation, Information, Critical };
 enum class LoadOutcome { Show, Quit };
 enum class Pointer { Default, Hourglass };
 
+// One command of a context menu; a disabled one is shown greyed and cannot be chosen.
+struct MenuItem {
+  std::string Text;
+  bool Enabled = true;
+  friend bool operator==(const MenuItem&, const MenuItem&) = default;
+};
+
 class IWindowView {
  public:
   virtual ~IWindowView() = default;
@@ -45,6 +52,11 @@ class IWindowView {
   virtual void ProcessPendingEvents() = 0;
   virtual void CloseWindow() = 0;
 
+  // Modal: a pop-up menu of `items` where the user asked for it over `list` (at the pointer
+  // after a right click, beside the selected item after the context-menu key or Shift+F10).
+  // Returns once it closed: the index of the item chosen, -1 when none was.
+  virtual int ShowContextMenu(ControlId list, const std::vector<MenuItem>& items) = 0;
+
   // Modal, one OK button; returns when the user closed it.
   virtual void MessageBox(const std::string& text, const std::string& title, MessageIcon icon) = 0;
   virtual void Beep() = 0;
@@ -64,6 +76,10 @@ class IWindowEvents {
   // already selected.
   virtual void lstProfiles_Click() = 0;
   virtual void lstGames_Click() = 0;
+  // The user asked for the savegame list's context menu: with a right click on an item, which
+  // is selected first as a click selects it (reported as lstGames_Click when that changed the
+  // selection), or with the context-menu key or Shift+F10 for the selected item.
+  virtual void lstGames_ContextMenu() = 0;
   virtual void btnSave_Click() = 0;
   virtual void btnDone_Click() = 0;
   virtual void lblCR_Click() = 0;

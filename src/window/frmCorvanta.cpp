@@ -7,6 +7,8 @@
 #include "discovery/Scan.h"
 #include "discovery/modBasis.h"
 #include "i18n/Tr.h"
+#include "journal/Noted.h"
+#include "journal/Restore.h"
 #include "launcher/modHlpINetSubs.h"
 #include "platform/Text.h"
 #include "savegame/LimitsStream.h"
@@ -38,8 +40,6 @@ constexpr const char* kSaveWriteFailed = i18n::Noop("Writing the limits to » %s
 constexpr const char* kSaveUnread = i18n::Noop(
     "The limits of the savegame » %s« could not be read. Type both numbers "
     "before saving. Nothing was written.");
-// A check made for the save refused it; the reason it gave follows the message.
-constexpr const char* kSaveRefused = i18n::Noop("The limits were not written to » %s«.");
 // The window checks both values before it saves, so this one means a fault of the program.
 constexpr const char* kSaveInvalidValue =
     i18n::Noop("The limits for » %s« lie outside 0..1000. Nothing was written.");
@@ -50,6 +50,31 @@ std::string Translated(const char* english) {
 
 std::string Named(const char* message, const std::string& name) {
   return i18n::TrFormat(message, {name});
+}
+
+// The journal could not take the entry that would let the write be undone; its reason follows.
+std::string NotNotedMessage(const std::string& name) {
+  return i18n::TrFormat("The change to » %s« could not be noted for undo; nothing was written.",
+                        {name});
+}
+
+// The context menu of a savegame as the plan for it allows: the one command, with the limits
+// it would bring back, or greyed with the reason it is not offered.
+std::vector<MenuItem> RestoreMenu(const journal::RestorePlan& plan) {
+  if (plan.Verdict != journal::RestoreVerdict::Offered) {
+    return {{i18n::TrFormat("Restore the limits before Corvanta (%s)",
+                            {journal::RestoreReason(plan.Verdict)}),
+             false}};
+  }
+  // Plain decimal, as the fields show them: the labels' number format leaves 0 blank.
+  return {
+      {i18n::TrFormat("Restore the limits before Corvanta (%s ships, %s soldiers)",
+                      {std::to_string(plan.Limits.Ships), std::to_string(plan.Limits.Soldiers)}),
+       true}};
+}
+
+bool HoldsDigit(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // A failure message with the platform's reason for it behind, when the platform gave one.
@@ -95,39 +120,57 @@ void frmCorvanta::lstGames_Click() {
                                  FormatDate(game.FileDate) + ", " +
                                  FormatNumber(game.SizeKb, Services_.ThousandsSeparator) + " Kb");
 
-  const std::string path = SaveGamePath(row);
-  const auto shown = ++Shown_;
+  ++Shown_;
   // Nothing of the savegame shown before stays on screen while this one is read, whatever
   // ends the read: a fault the platform catches leaves the limits blank and the fields unset.
   ShowNoLimits("");
-  View_.SetPointer(Pointer::Hourglass);
-  savegame::ReadResult result;
-  try {
-    result = savegame::ReadLimits(Services_.Files, path, LoadOptions());
-  } catch (...) {
-    if (shown == Shown_) ShowNoLimits(i18n::Tr(kLimitsUnreadable));
-    View_.SetPointer(Pointer::Default);
-    throw;
-  }
-  // A savegame shown by a handler that ran while this one waited is the one on screen now;
-  // its limits must not be overwritten with this one's.
-  if (shown == Shown_) {
-    switch (result.Outcome) {
-      case savegame::ReadOutcome::Found:
-        ShowLimits(result.Record, true);
-        break;
-      case savegame::ReadOutcome::NoRecord:
-        ShowNoLimits(i18n::Tr(kLimitsNotFound));
-        break;
-      case savegame::ReadOutcome::OpenFailed:
-        ShowNoLimits(i18n::Tr(kLimitsUnreadable));
-        break;
-      case savegame::ReadOutcome::Cancelled:
-        break;  // stopped by this window's own callbacks, which never stop a read
+  // A read under way gives way to this selection at its next chunk, and its loop reads this
+  // one next: reads never nest, however many selections come in while one runs.
+  ReadWanted_ = true;
+  if (!Reading_) ReadSelectedLimits();
+}
+
+void frmCorvanta::ReadSelectedLimits() {
+  Reading_ = true;
+  while (ReadWanted_) {
+    ReadWanted_ = false;
+    const int row = View_.ListSelected(lstGames);
+    if (row < 0 || row >= Module_->SaveGameCount) continue;
+    const std::string path = SaveGamePath(row);
+    const auto shown = Shown_;
+    View_.SetPointer(Pointer::Hourglass);
+    savegame::ReadResult result;
+    try {
+      result = savegame::ReadLimits(Services_.Files, path, ReadOptionsFor(shown));
+    } catch (...) {
+      Reading_ = false;
+      ReadWanted_ = false;
+      if (shown == Shown_) ShowNoLimits(i18n::Tr(kLimitsUnreadable));
+      View_.SetPointer(Pointer::Default);
+      throw;
     }
+    // A read that a newer selection superseded shows nothing: the newer one is read next.
+    if (shown == Shown_) {
+      switch (result.Outcome) {
+        case savegame::ReadOutcome::Found:
+          ShowLimits(result.Record, true);
+          break;
+        case savegame::ReadOutcome::NoRecord:
+          ShowNoLimits(i18n::Tr(kLimitsNotFound));
+          break;
+        case savegame::ReadOutcome::OpenFailed:
+          ShowNoLimits(i18n::Tr(kLimitsUnreadable));
+          break;
+        case savegame::ReadOutcome::Cancelled:
+          break;  // only a newer selection stops a read
+      }
+    }
+    View_.SetPointer(Pointer::Default);
+    // Events that came in meanwhile run here, at this depth; a selection among them is read
+    // by the next turn of the loop.
+    if (!ReadWanted_) View_.ProcessPendingEvents();
   }
-  View_.SetPointer(Pointer::Default);
-  View_.ProcessPendingEvents();
+  Reading_ = false;
 }
 
 void frmCorvanta::btnSave_Click() {
@@ -146,10 +189,11 @@ void frmCorvanta::btnSave_Click() {
 
   // Taken before the save: a handler that runs while the file loads may rescan the table.
   const std::string name = Module_->SaveGameTable[static_cast<std::size_t>(row)].GameName;
-  // A field emptied because the limits could not be read holds no number: writing it as 0
-  // would overwrite what the savegame holds with a value nobody chose.
+  // A field emptied because the limits could not be read holds no number until a digit is
+  // typed into it: writing a blank or a word as 0 would overwrite what the savegame holds
+  // with a value nobody chose.
   for (const ControlId field : {txtNumShips, txtNumSoldiers}) {
-    if (LimitsUnread_ && View_.Text(field).empty()) {
+    if (LimitsUnread_ && !HoldsDigit(View_.Text(field))) {
       RejectInput(Named(kSaveUnread, name), field);
       return;
     }
@@ -157,8 +201,8 @@ void frmCorvanta::btnSave_Click() {
   const std::string path = SaveGamePath(row);
   const auto shown = Shown_;
   View_.SetPointer(Pointer::Hourglass);
-  const auto result =
-      savegame::SaveLimits(Services_.Files, path, ships.Value, soldiers.Value, LoadOptions());
+  const auto result = journal::SaveNoted(Services_.Journal, Services_.Files, path, ships.Value,
+                                         soldiers.Value, LoadOptions());
   switch (result.Outcome) {
     case savegame::SaveOutcome::Written:
       if (shown == Shown_) ShowLimits(result.Record, false);
@@ -167,7 +211,71 @@ void frmCorvanta::btnSave_Click() {
       View_.MessageBox(Named(kTweaked, name), Translated(kTitle), MessageIcon::Information);
       break;
     case savegame::SaveOutcome::Unchanged:
+    case savegame::SaveOutcome::Cancelled:  // stopped by this window's own callbacks, which
+      break;                                // never stop a save
+    default:
+      ReportWriteFailure(result, name);
       break;
+  }
+  View_.SetPointer(Pointer::Default);
+}
+
+void frmCorvanta::lstGames_ContextMenu() {
+  const int row = View_.ListSelected(lstGames);
+  if (row < 0 || row >= Module_->SaveGameCount) return;
+  const std::string path = SaveGamePath(row);
+  const auto shown = Shown_;
+  // Another Corvanta may have written to this savegame since the journal was read.
+  Services_.Journal.Reload();
+  View_.SetPointer(Pointer::Hourglass);
+  const journal::RestorePlan plan =
+      journal::OfferRestore(Services_.Journal, Services_.Files, path, LoadOptions());
+  View_.SetPointer(Pointer::Default);
+  // The player moved on to another savegame while this one was read: no menu for the old one.
+  if (shown != Shown_) return;
+  const int chosen = View_.ShowContextMenu(lstGames, RestoreMenu(plan));
+  if (chosen != 0 || plan.Verdict != journal::RestoreVerdict::Offered) return;
+  RestoreSelected(row);
+}
+
+void frmCorvanta::RestoreSelected(int row) {
+  // Taken before the restore: a handler that runs while the file loads may rescan the table.
+  const std::string name = Module_->SaveGameTable[static_cast<std::size_t>(row)].GameName;
+  const std::string path = SaveGamePath(row);
+  const auto shown = Shown_;
+  View_.SetPointer(Pointer::Hourglass);
+  // The plan is made again on what the file holds at the write: the game may have saved over
+  // it while the menu was open.
+  const journal::RestoreResult result =
+      journal::RestoreNoted(Services_.Journal, Services_.Files, path, LoadOptions());
+  if (result.Plan.Verdict != journal::RestoreVerdict::Offered) {
+    ReportSaveFailure(
+        i18n::TrFormat("The limits of » %s« were not restored: %s. Nothing was written.",
+                       {name, journal::RestoreReason(result.Plan.Verdict)}));
+    return;
+  }
+  switch (result.Save.Outcome) {
+    case savegame::SaveOutcome::Written:
+    case savegame::SaveOutcome::Unchanged:
+      if (shown == Shown_) ShowLimits(result.Plan.Limits, true);
+      View_.SetPointer(Pointer::Default);
+      View_.Beep();
+      View_.MessageBox(i18n::TrFormat("The limits of » %s« were restored: %s ships, %s soldiers.",
+                                      {name, std::to_string(result.Plan.Limits.Ships),
+                                       std::to_string(result.Plan.Limits.Soldiers)}),
+                       Translated(kTitle), MessageIcon::Information);
+      break;
+    case savegame::SaveOutcome::Cancelled:
+      break;  // stopped by this window's own callbacks, which never stop a write
+    default:
+      ReportWriteFailure(result.Save, name);
+      break;
+  }
+  View_.SetPointer(Pointer::Default);
+}
+
+void frmCorvanta::ReportWriteFailure(const savegame::SaveResult& result, const std::string& name) {
+  switch (result.Outcome) {
     case savegame::SaveOutcome::NoRecord:
       ReportSaveFailure(Named(kSaveNoRecord, name));
       break;
@@ -181,12 +289,13 @@ void frmCorvanta::btnSave_Click() {
       ReportSaveFailure(Named(kSaveInvalidValue, name));
       break;
     case savegame::SaveOutcome::Refused:
-      ReportSaveFailure(WithReason(Named(kSaveRefused, name), result.Error));
+      ReportSaveFailure(WithReason(NotNotedMessage(name), result.Error));
       break;
+    case savegame::SaveOutcome::Written:
+    case savegame::SaveOutcome::Unchanged:
     case savegame::SaveOutcome::Cancelled:
-      break;  // stopped by this window's own callbacks, which never stop a save
+      break;
   }
-  View_.SetPointer(Pointer::Default);
 }
 
 void frmCorvanta::btnDone_Click() {
@@ -313,6 +422,20 @@ void frmCorvanta::ShowNoLimits(std::string_view why) {
   View_.SetText(txtNumShips, "");
   View_.SetText(txtNumSoldiers, "");
   LimitsUnread_ = true;
+}
+
+savegame::ReadOptions frmCorvanta::ReadOptionsFor(std::uint64_t shown) {
+  return {.OnLoaded =
+              [this, shown] {
+                View_.ProcessPendingEvents();
+                return shown == Shown_;
+              },
+          .OnProgress =
+              [this, shown](const savegame::ReadProgress&) {
+                View_.ProcessPendingEvents();
+                return shown == Shown_;
+              },
+          .Now = Services_.Clock};
 }
 
 savegame::ReadOptions frmCorvanta::LoadOptions() {

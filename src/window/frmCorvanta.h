@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "i18n/Tr.h"
+#include "journal/Journal.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderPicker.h"
 #include "platform/Registry.h"
@@ -35,6 +36,8 @@ struct Services {
   platform::ISettingsStore& Settings;
   platform::IFolderPicker& Picker;
   platform::IShell& Shell;
+  // Every write to a savegame is noted here first, and Restore reads it.
+  journal::Journal& Journal;
   std::string ThousandsSeparator = ",";
   std::string MakerURL;  // opened by a click on the credit line
   // Times how often pending events run while a large savegame is read; empty: the steady clock.
@@ -54,6 +57,7 @@ class frmCorvanta final : public IWindowEvents {
   void Form_Resize() override;
   void lstProfiles_Click() override;
   void lstGames_Click() override;
+  void lstGames_ContextMenu() override;
   void btnSave_Click() override;
   void btnDone_Click() override;
   void lblCR_Click() override;
@@ -80,8 +84,20 @@ class frmCorvanta final : public IWindowEvents {
   // What the reads of the shown savegame call back: pending events run once it is read and
   // every so often while a large one is.
   savegame::ReadOptions LoadOptions();
+  // The same for the read of the selected savegame's limits, which stops as soon as a newer
+  // selection than `shown` came in.
+  savegame::ReadOptions ReadOptionsFor(std::uint64_t shown);
+  // Reads the selected savegame's limits, and again for each selection made meanwhile, until
+  // the newest is on screen.
+  void ReadSelectedLimits();
+  // Puts the selected savegame's limits back to what they were before Corvanta, and says how
+  // that went.
+  void RestoreSelected(int row);
   void RejectInput(const std::string& message, ControlId field);
   void ReportSaveFailure(const std::string& message);
+  // Says why a save or restore of the savegame `name` failed; nothing for the outcomes that
+  // are no failure.
+  void ReportWriteFailure(const savegame::SaveResult& result, const std::string& name);
 
   IWindowView& View_;
   Services Services_;
@@ -98,6 +114,9 @@ class frmCorvanta final : public IWindowEvents {
   // The fields were emptied because the shown savegame's limits could not be read: an empty
   // field is no number then, and Save refuses it.
   bool LimitsUnread_ = false;
+  // ReadSelectedLimits is under way; a selection then only asks it for another turn.
+  bool Reading_ = false;
+  bool ReadWanted_ = false;
 };
 
 }  // namespace corvanta::window

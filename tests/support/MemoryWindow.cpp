@@ -123,6 +123,23 @@ void MemoryWindow::Select(ControlId list, int index) {
   if (list == ControlId::lstGames) Events_->lstGames_Click();
 }
 
+void MemoryWindow::OpenContextMenu(ControlId list, int index) {
+  if (index >= 0) Select(list, index);
+  if (Events_ != nullptr && list == ControlId::lstGames) Events_->lstGames_ContextMenu();
+}
+
+int MemoryWindow::ShowContextMenu(ControlId list, const std::vector<window::MenuItem>& items) {
+  ExpectKind(list, ControlKind::ListBox, "ShowContextMenu");
+  Menus.push_back(items);
+  std::string shown = "menu";
+  for (const auto& item : items) shown += (item.Enabled ? " [" : " [-") + item.Text + "]";
+  Journal.push_back(shown);
+  const int chosen = OnMenu ? OnMenu(items) : -1;
+  // As in a real menu, a greyed command cannot be chosen: the menu closes without one.
+  if (chosen < 0 || chosen >= static_cast<int>(items.size())) return -1;
+  return items[static_cast<std::size_t>(chosen)].Enabled ? chosen : -1;
+}
+
 void MemoryWindow::PressEnter() {
   const window::WindowSpec& shape = window::Window();
   const ControlId focus = Focus.empty() ? shape.DefaultButton : Focus.back();

@@ -46,6 +46,7 @@ class MemoryWindow final : public window::IWindowView {
   void ProcessPendingEvents() override;
   void CloseWindow() override;
 
+  int ShowContextMenu(window::ControlId list, const std::vector<window::MenuItem>& items) override;
   void MessageBox(const std::string& text, const std::string& title,
                   window::MessageIcon icon) override;
   void Beep() override;
@@ -54,6 +55,9 @@ class MemoryWindow final : public window::IWindowView {
   // and the selection changed; press Enter, which presses the focused push button, in an edit
   // field the edit fields' button and elsewhere the default button (reported once started).
   void Select(window::ControlId list, int index);
+  // The user asks for the list's context menu: with a right click on item `index`, selected
+  // first as Select does, or with -1 by keyboard for the selected item.
+  void OpenContextMenu(window::ControlId list, int index);
   void PressEnter();
 
   std::map<window::ControlId, std::string> Texts;
@@ -75,12 +79,16 @@ class MemoryWindow final : public window::IWindowView {
   // One line per call that a user could see or hear, in order: "text lblCnt=7",
   // "select lstGames 0", "clear lstGames", "fill lstGames 7" (the number of items),
   // "pointer hourglass", "events", "beep", "box <text>", "focus txtNumShips",
-  // "caption <text>", "close".
+  // "caption <text>", "close", "menu [<enabled item>] [-<greyed item>]".
   std::vector<std::string> Journal;
 
   // Queued events: ProcessPendingEvents runs (and removes) each in turn, as a window would
   // run the handlers of events that arrived while a handler was busy.
   std::deque<std::function<void()>> Pending;
+  std::vector<std::vector<window::MenuItem>> Menus;  // every context menu shown, in order
+  // The user's choice in a context menu: the index of the item, -1 to close it without one.
+  // Empty: closed without one.
+  std::function<int(const std::vector<window::MenuItem>&)> OnMenu;
   // Runs when a message box is shown, before it "closes" (a user's reaction to it).
   std::function<void(const Box&)> OnBox;
 

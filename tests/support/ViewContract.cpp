@@ -21,6 +21,11 @@ window::LoadOutcome EventLog::Form_Load() {
   return Outcome;
 }
 
+void EventLog::lstGames_ContextMenu() {
+  Reported.push_back("lstGames_ContextMenu");
+  if (OnContextMenu) OnContextMenu();
+}
+
 namespace {
 
 constexpr ControlId kLists[] = {ControlId::lstProfiles, ControlId::lstGames};
@@ -258,6 +263,39 @@ void EnterPressesSaveInAnEditFieldAndElsewhereDone(ViewDriver& driver, EventLog&
   }
 }
 
+// A right click selects the item under the pointer first, as a click would; the menu key opens
+// the menu of the item already selected. Either way the menu shows exactly the items asked for
+// and answers the one the user chose.
+void AContextMenuShowsItsItemsAndAnswersTheChoice(ViewDriver& driver, EventLog& events) {
+  if (!Started(driver, events)) return;
+  IWindowView& view = driver.View();
+  view.ListFill(ControlId::lstGames, {"Alpha", "Beta", "Gamma"});
+  view.ListSetSelected(ControlId::lstGames, 0);
+  const std::vector<window::MenuItem> items = {
+      {"Restore the limits before Corvanta (25 ships, 150 soldiers)", true},
+      {"Restore the limits before Corvanta (the game has saved this savegame since)", false},
+      {"Third Ã¤", true}};
+  std::vector<int> answers;
+  events.OnContextMenu = [&] {
+    answers.push_back(view.ShowContextMenu(ControlId::lstGames, items));
+  };
+
+  driver.UserWillChoose(2);
+  driver.UserOpensContextMenu(ControlId::lstGames, 1);
+  EXPECT_EQ(view.ListSelected(ControlId::lstGames), 1);
+  driver.UserWillChoose(-1);
+  driver.UserOpensContextMenu(ControlId::lstGames, -1);
+  EXPECT_EQ(view.ListSelected(ControlId::lstGames), 1);
+  driver.UserWillChoose(0);
+  driver.UserOpensContextMenu(ControlId::lstGames, 1);  // the item already selected
+
+  EXPECT_EQ(events.Reported,
+            (std::vector<std::string>{"lstGames_Click", "lstGames_ContextMenu",
+                                      "lstGames_ContextMenu", "lstGames_ContextMenu"}));
+  EXPECT_EQ(answers, (std::vector<int>{2, -1, 0}));
+  EXPECT_EQ(driver.Menus(), (std::vector<std::vector<window::MenuItem>>{items, items, items}));
+}
+
 }  // namespace
 
 const std::vector<ContractRow>& ViewContract() {
@@ -276,6 +314,8 @@ const std::vector<ContractRow>& ViewContract() {
       {"SetFocusMovesTheKeyboardFocus", SetFocusMovesTheKeyboardFocus},
       {"EnterPressesSaveInAnEditFieldAndElsewhereDone",
        EnterPressesSaveInAnEditFieldAndElsewhereDone},
+      {"AContextMenuShowsItsItemsAndAnswersTheChoice",
+       AContextMenuShowsItsItemsAndAnswersTheChoice},
   };
   return rows;
 }

@@ -12,6 +12,14 @@
 
 #include "window/WindowView.h"
 
+namespace corvanta::window {
+
+inline void PrintTo(const MenuItem& item, std::ostream* os) {
+  *os << (item.Enabled ? "[" : "[greyed ") << item.Text << "]";
+}
+
+}  // namespace corvanta::window
+
 namespace corvanta::test {
 
 // Takes a window's events in place of the logic and records which were reported, in order, by
@@ -24,12 +32,15 @@ class EventLog final : public window::IWindowEvents {
   void Form_Resize() override {}
   void lstProfiles_Click() override { Reported.push_back("lstProfiles_Click"); }
   void lstGames_Click() override { Reported.push_back("lstGames_Click"); }
+  // Recorded, then OnContextMenu runs.
+  void lstGames_ContextMenu() override;
   void btnSave_Click() override { Reported.push_back("btnSave_Click"); }
   void btnDone_Click() override { Reported.push_back("btnDone_Click"); }
   void lblCR_Click() override { Reported.push_back("lblCR_Click"); }
 
   std::vector<std::string> Reported;
   std::function<void()> OnLoad;
+  std::function<void()> OnContextMenu;
   window::LoadOutcome Outcome = window::LoadOutcome::Show;
 };
 
@@ -61,6 +72,15 @@ class ViewDriver {
   virtual void UserTypes(window::ControlId field, const std::string& text) = 0;
   // The user presses Enter while the control has the keyboard focus.
   virtual void UserPressesEnter(window::ControlId focus) = 0;
+
+  // The user asks for the list's context menu: a right click on item `index`, or with -1 the
+  // context-menu key with the list focused.
+  virtual void UserOpensContextMenu(window::ControlId list, int index) = 0;
+  // What the user does in each context menu that comes up from now on: choose item `index`,
+  // or close it without a choice with -1.
+  virtual void UserWillChoose(int index) = 0;
+  // Every context menu shown so far, in order, as the user saw its items.
+  virtual std::vector<std::vector<window::MenuItem>> Menus() = 0;
 
   // The window's control that has the keyboard focus; none when no control of it has.
   virtual std::optional<window::ControlId> Focused() = 0;

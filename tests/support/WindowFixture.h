@@ -18,8 +18,10 @@
 #include <system_error>
 #include <vector>
 
+#include "journal/Journal.h"
 #include "platform/FileSystem.h"
 #include "support/FaultyFileSystem.h"
+#include "support/MemoryJournal.h"
 #include "support/MemoryServices.h"
 #include "support/MemoryWindow.h"
 #include "support/SaveGameBytes.h"
@@ -67,8 +69,8 @@ class WindowTest : public ::testing::Test {
   window::LoadOutcome Load() { return Load(Registry); }
   window::LoadOutcome Load(platform::IRegistry& registry) {
     Form = std::make_unique<window::frmCorvanta>(
-        View, window::Services{Files, registry, Settings, Picker, Shell, Separator, MakerURL, Clock,
-                               Environment});
+        View, window::Services{Files, registry, Settings, Picker, Shell, UndoJournal, Separator,
+                               MakerURL, Clock, Environment});
     return Form->Form_Load();
   }
   // The game registered, the window loaded; true when it is to be shown.
@@ -185,6 +187,9 @@ class WindowTest : public ::testing::Test {
   MemoryEnvironment Environment;
   // The machine's file system, failing where a test asks, recorded as the window uses it.
   FaultyFileSystem Files{platform::NativeFileSystem()};
+  // The undo journal's files, in memory; failing where a test asks.
+  MemoryJournal JournalFile;
+  journal::Journal UndoJournal{JournalFile, {}};
   std::string Separator = ",";
   std::string MakerURL = "https://maker.example/corvanta";
   // The clock that paces event processing during long reads; empty: the real one.

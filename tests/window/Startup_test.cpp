@@ -313,8 +313,8 @@ TEST_F(WindowTest, DerivedSavegameRootIsStoredOnceAndReadBackOnTheNextStart) {
   ASSERT_EQ(Settings.Writes, 1);
 
   MemoryWindow secondView;
-  window::frmCorvanta second(
-      secondView, window::Services{Files, Registry, Settings, Picker, Shell, Separator, MakerURL});
+  window::frmCorvanta second(secondView, window::Services{Files, Registry, Settings, Picker, Shell,
+                                                          UndoJournal, Separator, MakerURL});
   ASSERT_EQ(second.Form_Load(), LoadOutcome::Show);
   EXPECT_EQ(Settings.Writes, 1);
   EXPECT_EQ(secondView.Text(ControlId::lblGAMESPath), SaveGameRoot());

@@ -60,6 +60,16 @@ const EmptiedCase kEmptiedCases[] = {
     {"UnreadableThenReadableSoldiersTyped", Why::Unreadable, {}, "34", {}},
     {"UnreadableThenReadableBothTyped", Why::Unreadable, "12", "34", LimitPair{12, 34}},
     {"UnreadableThenReadableZeroTyped", Why::Unreadable, "0", "0", LimitPair{0, 0}},
+    // A field left blank or holding no digit is as empty as one not touched.
+    {"UnreadableThenReadableSoldiersBlank",
+     Why::Unreadable,
+     "7",
+     " ",
+     {},
+     ControlId::txtNumSoldiers},
+    {"NotFoundThenFoundShipsSpaces", Why::NotFound, "   ", "34", {}},
+    {"UnreadableThenReadableShipsNoDigit", Why::Unreadable, "x", "34", {}},
+    {"UnreadableThenReadableDigitAmidSpaces", Why::Unreadable, " 7 ", "34", LimitPair{7, 34}},
 };
 
 class EmptiedFields : public Unread, public ::testing::WithParamInterface<EmptiedCase> {};

@@ -31,6 +31,14 @@ class MemoryDriver final : public ViewDriver {
     Window.PressEnter();
   }
 
+  void UserOpensContextMenu(ControlId list, int index) override {
+    Window.OpenContextMenu(list, index);
+  }
+  void UserWillChoose(int index) override {
+    Window.OnMenu = [index](const std::vector<window::MenuItem>&) { return index; };
+  }
+  std::vector<std::vector<window::MenuItem>> Menus() override { return Window.Menus; }
+
   std::optional<ControlId> Focused() override {
     if (Window.Focus.empty()) return std::nullopt;
     return Window.Focus.back();

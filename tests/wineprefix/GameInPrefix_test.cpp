@@ -79,8 +79,8 @@ TEST_P(GameFolders, AreOfferedAsTheWindowTakesThem) {
   platform::posix::PosixFileSystem files(root);
   Picker.Answers = {"C:\\Picked"};
   Form = std::make_unique<window::frmCorvanta>(
-      View, window::Services{files, *registry, Settings, Picker, Shell, Separator, MakerURL, Clock,
-                             environment});
+      View, window::Services{files, *registry, Settings, Picker, Shell, UndoJournal, Separator,
+                             MakerURL, Clock, environment});
   Form->Form_Load();
   if (row.WindowShows != nullptr) {
     EXPECT_TRUE(Picker.Requests.empty());

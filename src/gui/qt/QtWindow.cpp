@@ -1,11 +1,13 @@
 #include "gui/qt/QtWindow.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -189,6 +191,11 @@ void QtWindow::BuildControls() {
     if (!shape.DesignText.empty()) FitText(shape.Id, FromView(i18n::Tr(shape.DesignText)));
   }
 
+  // Right clicks land on the list's viewport, the context-menu key on the list itself.
+  auto* games = List(ControlId::lstGames);
+  games->installEventFilter(this);
+  games->viewport()->installEventFilter(this);
+
   auto* credit = Widgets_[Index(ControlId::lblCR)];
   credit->setCursor(Qt::PointingHandCursor);
   credit->installEventFilter(this);
@@ -365,6 +372,39 @@ void QtWindow::CloseWindow() {
   close();
 }
 
+int QtWindow::ShowContextMenu(ControlId, const std::vector<window::MenuItem>& items) {
+  QMenu menu(this);
+  QList<QAction*> actions;
+  for (const window::MenuItem& item : items) {
+    // Shown literally: "&" would otherwise mark an access key.
+    QAction* action =
+        menu.addAction(FromView(item.Text).replace(QLatin1Char('&'), QLatin1String("&&")));
+    action->setEnabled(item.Enabled);
+    actions.push_back(action);
+  }
+  QAction* chosen = menu.exec(MenuAt_);
+  return chosen == nullptr ? -1 : static_cast<int>(actions.indexOf(chosen));
+}
+
+void QtWindow::OnContextMenuRequest(bool byKeyboard, QPoint global) {
+  QListWidget* list = List(ControlId::lstGames);
+  if (byKeyboard) {
+    const int row = ListSelected(ControlId::lstGames);
+    const QRect item = row < 0 ? QRect() : list->visualItemRect(list->item(row));
+    MenuAt_ = list->viewport()->mapToGlobal(row < 0 ? QPoint(0, 0) : item.bottomLeft());
+  } else {
+    const QListWidgetItem* item = list->itemAt(list->viewport()->mapFromGlobal(global));
+    if (item == nullptr) return;  // beside every item: no savegame to offer anything for
+    const int row = list->row(item);
+    // As a left click would; the list reports the change as the user's selection.
+    if (row != ListSelected(ControlId::lstGames)) {
+      list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    }
+    MenuAt_ = global;
+  }
+  Report(&window::IWindowEvents::lstGames_ContextMenu);
+}
+
 void QtWindow::MessageBox(const std::string& text, const std::string& title,
                           window::MessageIcon icon) {
   // Before the window is shown (start-up) the box stands on its own.
@@ -409,6 +449,23 @@ void QtWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
+  QListWidget* games = List(ControlId::lstGames);
+  if (games != nullptr && (watched == games || watched == games->viewport())) {
+    if (event->type() == QEvent::ContextMenu) {
+      const auto* request = static_cast<QContextMenuEvent*>(event);
+      OnContextMenuRequest(request->reason() == QContextMenuEvent::Keyboard, request->globalPos());
+      return true;
+    }
+    // Shift+F10 is the context-menu key of keyboards that have none.
+    if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<const QKeyEvent*>(event);
+      if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+        OnContextMenuRequest(true, {});
+        return true;
+      }
+    }
+    return QWidget::eventFilter(watched, event);
+  }
   if (qobject_cast<QLineEdit*>(watched) != nullptr) {
     // An edit field lets Enter through to the window; taken here, it presses the edit
     // fields' button instead of the default one.

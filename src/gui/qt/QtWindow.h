@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QPoint>
 #include <QWidget>
 #include <array>
 #include <string>
@@ -59,6 +60,7 @@ class QtWindow final : public QWidget, public window::IWindowView {
   void SetPointer(window::Pointer pointer) override;
   void ProcessPendingEvents() override;
   void CloseWindow() override;
+  int ShowContextMenu(window::ControlId list, const std::vector<window::MenuItem>& items) override;
   void MessageBox(const std::string& text, const std::string& title,
                   window::MessageIcon icon) override;
   void Beep() override;
@@ -80,6 +82,9 @@ class QtWindow final : public QWidget, public window::IWindowView {
   QListWidget* List(window::ControlId id) const;
   // A selection the user made in a list: the list's click handler runs once.
   void OnUserSelection(window::ControlId list);
+  // The savegame list's context menu asked for: by the mouse at `global` (a right click), or
+  // by keyboard for the selected item.
+  void OnContextMenuRequest(bool byKeyboard, QPoint global);
   // Passes an event on to the logic; before Start there is none to take it.
   void Report(void (window::IWindowEvents::*handler)());
 
@@ -89,6 +94,7 @@ class QtWindow final : public QWidget, public window::IWindowView {
   QPixmap Background_;
   bool Hourglass_ = false;
   bool CreditPressed_ = false;
+  QPoint MenuAt_;  // where the context menu asked for last is to open, in screen pixels
   window::IWindowEvents* Events_ = nullptr;  // none before Start
 };
 

@@ -1,6 +1,7 @@
 #include "gui/win32/Win32Window.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <cmath>
@@ -395,6 +396,7 @@ bool Win32Window::TranslateDialogKeys(MSG& msg) {
 }
 
 void Win32Window::Dispatch(MSG& msg) {
+  if (TranslateMenuKey(msg)) return;
   if (TranslateDialogKeys(msg)) return;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
@@ -452,6 +454,12 @@ LRESULT Win32Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       // IDCANCEL (Escape) and IDOK come without a control and end here: neither does anything.
       if (lParam != 0) OnCommand(LOWORD(wParam), HIWORD(wParam));
       return 0;
+    case WM_CONTEXTMENU:
+      if (IsControl(reinterpret_cast<HWND>(wParam), ControlId::lstGames)) {
+        OnContextMenu(lParam);
+        return 0;
+      }
+      break;
     case DM_GETDEFID:
       return MAKELRESULT(DialogItemId(DefaultButton_), DC_HASDEFID);
     case WM_SETCURSOR:
@@ -555,6 +563,71 @@ void Win32Window::OnListSelectionChange(ControlId list) {
   LastSelection_[Index(list)] = selected;
   if (list == ControlId::lstProfiles) Events_->lstProfiles_Click();
   if (list == ControlId::lstGames) Events_->lstGames_Click();
+}
+
+bool Win32Window::TranslateMenuKey(const MSG& msg) {
+  if (Events_ == nullptr || !IsControl(msg.hwnd, ControlId::lstGames)) return false;
+  // Taken here, key down and key up alike, so that the system does not open the menu a second
+  // time from the key's other half.
+  const bool apps = (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam == VK_APPS;
+  const bool shiftF10 = (msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSKEYUP ||
+                         msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) &&
+                        msg.wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0;
+  if (!apps && !shiftF10) return false;
+  if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) OnContextMenu(-1);
+  return true;
+}
+
+void Win32Window::OnContextMenu(LPARAM at) {
+  const HWND list = Control(ControlId::lstGames);
+  if (list == nullptr || Events_ == nullptr) return;
+  if (at == -1) {
+    // From the keyboard: beside the selected item, or the list's corner when none is.
+    POINT corner{0, 0};
+    RECT item{};
+    const int row = ListSelected(ControlId::lstGames);
+    if (row >= 0 && SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row),
+                                 reinterpret_cast<LPARAM>(&item)) != LB_ERR) {
+      corner = {item.left, item.bottom};
+    }
+    ClientToScreen(list, &corner);
+    MenuAt_ = corner;
+  } else {
+    POINT screen{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    POINT client = screen;
+    ScreenToClient(list, &client);
+    const LRESULT hit = SendMessageW(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(client.x, client.y));
+    if (HIWORD(hit) != 0) return;  // beside every item: no savegame to offer anything for
+    const int row = LOWORD(hit);
+    // As a left click would: the selection changes first and is reported as the user's.
+    if (row != ListSelected(ControlId::lstGames)) {
+      SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+      OnListSelectionChange(ControlId::lstGames);
+      if (Events_ == nullptr || Control(ControlId::lstGames) == nullptr) return;
+    }
+    MenuAt_ = screen;
+  }
+  Events_->lstGames_ContextMenu();
+}
+
+int Win32Window::ShowContextMenu(ControlId, const std::vector<window::MenuItem>& items) {
+  if (Hwnd_ == nullptr) return -1;
+  const HMENU menu = CreatePopupMenu();
+  if (menu == nullptr) return -1;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    // Shown literally: "&" would otherwise mark an access key.
+    std::wstring text;
+    for (const wchar_t c : Wide(items[i].Text)) {
+      if (c == L'&') text += L'&';
+      text += c;
+    }
+    AppendMenuW(menu, MF_STRING | (items[i].Enabled ? MF_ENABLED : MF_GRAYED), i + 1, text.c_str());
+  }
+  const BOOL chosen =
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN,
+                     MenuAt_.x, MenuAt_.y, 0, Hwnd_, nullptr);
+  DestroyMenu(menu);
+  return chosen > 0 ? chosen - 1 : -1;
 }
 
 void Win32Window::OnFocusChange(ControlId id, bool gained) {

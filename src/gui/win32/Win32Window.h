@@ -67,6 +67,7 @@ class Win32Window final : public window::IWindowView {
   void SetPointer(window::Pointer pointer) override;
   void ProcessPendingEvents() override;
   void CloseWindow() override;
+  int ShowContextMenu(window::ControlId list, const std::vector<window::MenuItem>& items) override;
   void MessageBox(const std::string& text, const std::string& title,
                   window::MessageIcon icon) override;
   void Beep() override;
@@ -98,6 +99,11 @@ class Win32Window final : public window::IWindowView {
   // Keeps the button that Enter presses in line with the focus (as a dialog does).
   void OnFocusChange(window::ControlId id, bool gained);
   void OnListSelectionChange(window::ControlId list);
+  // The savegame list's context menu asked for, with WM_CONTEXTMENU's position: screen pixels
+  // of a right click, or -1 for the keyboard.
+  void OnContextMenu(LPARAM at);
+  // The context-menu key or Shift+F10 in the savegame list; true when it was used up.
+  bool TranslateMenuKey(const MSG& msg);
   void MakeDefaultButton(window::ControlId button);
   void RefreshPointer();
   // A transparent label draws only its text: the parent repaints what lies below it first.
@@ -116,6 +122,7 @@ class Win32Window final : public window::IWindowView {
   window::Pointer Pointer_ = window::Pointer::Default;
   window::ControlId DefaultButton_ = window::Window().DefaultButton;
   HWND LastFocus_ = nullptr;
+  POINT MenuAt_{};  // where the context menu asked for last is to open, in screen pixels
 
   std::wstring Face_;  // asked for; after CreateFonts, the one in use
   bool FitLabels_ = false;

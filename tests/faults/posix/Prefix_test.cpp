@@ -132,8 +132,8 @@ class GamePrefix : public WindowTest {
   window::LoadOutcome LoadPrefix(platform::ISettingsStore& settings) {
     Registry_ = platform::posix::WineRegistry::FromPrefix(Dir.Native("prefix").string());
     Form = std::make_unique<window::frmCorvanta>(
-        View,
-        window::Services{PrefixFiles_, *Registry_, settings, Picker, Shell, Separator, MakerURL});
+        View, window::Services{PrefixFiles_, *Registry_, settings, Picker, Shell, UndoJournal,
+                               Separator, MakerURL});
     return Form->Form_Load();
   }
 

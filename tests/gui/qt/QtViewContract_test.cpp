@@ -61,6 +61,18 @@ class QtDriver final : public ViewDriver {
     PressKey(Window.focusWidget(), Qt::Key_Return);
   }
 
+  void UserOpensContextMenu(ControlId list, int index) override {
+    auto* widget = qobject_cast<QListWidget*>(Window.Widget(list));
+    if (index >= 0) {
+      RightClickItem(widget, index);
+      return;
+    }
+    widget->setFocus(Qt::OtherFocusReason);
+    PressKey(widget, Qt::Key_F10, Qt::ShiftModifier);
+  }
+  void UserWillChoose(int index) override { Chooser.Choice = index; }
+  std::vector<std::vector<window::MenuItem>> Menus() override { return Chooser.Menus; }
+
   std::optional<ControlId> Focused() override {
     for (const window::ControlSpec& shape : window::Controls()) {
       if (Window.Widget(shape.Id) == Window.focusWidget()) return shape.Id;
@@ -94,6 +106,7 @@ class QtDriver final : public ViewDriver {
   }
 
   MessageBoxCloser Closer;
+  MenuChooser Chooser;
   gui::qt::QtWindow Window;
 };
 

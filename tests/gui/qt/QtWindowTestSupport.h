@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
@@ -21,6 +22,7 @@
 #include "platform/qt/QtTestSupport.h"
 #include "support/TempDir.h"
 #include "support/WinePrefix.h"
+#include "window/WindowView.h"
 
 namespace corvanta::test::qt {
 
@@ -66,6 +68,57 @@ inline void PressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers =
   QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
   QApplication::sendEvent(widget, &release);
 }
+
+// A right click on a list's item, with the context-menu request the platform sends with it.
+inline void RightClickItem(QListWidget* list, int index) {
+  QWidget* viewport = list->viewport();
+  const QPoint at = list->visualItemRect(list->item(index)).center();
+  const QPointF local(at);
+  const QPointF global(viewport->mapToGlobal(at));
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::RightButton, Qt::RightButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(viewport, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::RightButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(viewport, &release);
+  QContextMenuEvent request(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+  QApplication::sendEvent(viewport, &request);
+}
+
+// Answers every context menu that comes up as a user would, with the keyboard: the arrow onto
+// item Choice and Enter, or Escape when Choice is -1; keeps what each menu showed.
+class MenuChooser {
+ public:
+  MenuChooser() {
+    QObject::connect(&Timer_, &QTimer::timeout, [this] { Poll(); });
+    Timer_.start(5);
+  }
+
+  int Choice = -1;
+  std::vector<std::vector<window::MenuItem>> Menus;
+
+ private:
+  void Poll() {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr || !menu->isVisible() || menu->property("answered").toBool()) return;
+    menu->setProperty("answered", true);
+    std::vector<window::MenuItem> items;
+    for (const QAction* action : menu->actions()) {
+      items.push_back(
+          {action->text().replace(QLatin1String("&&"), QLatin1String("&")).toStdString(),
+           action->isEnabled()});
+    }
+    Menus.push_back(items);
+    if (Choice >= 0 && Choice < menu->actions().size()) {
+      menu->setActiveAction(menu->actions()[Choice]);
+      PressKey(menu, Qt::Key_Return);
+    } else {
+      PressKey(menu, Qt::Key_Escape);
+    }
+  }
+
+  QTimer Timer_;
+};
 
 // Closes every message box that comes up, OK, and keeps what it said.
 class MessageBoxCloser {

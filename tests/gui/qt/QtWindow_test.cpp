@@ -20,11 +20,13 @@
 #include "gui/qt/QtWindow.h"
 #include "gui/qt/QtWindowTestSupport.h"
 #include "i18n/Tr.h"
+#include "journal/Journal.h"
 #include "platform/FileSystem.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/WineRegistry.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "support/FaultyFileSystem.h"
+#include "support/MemoryJournal.h"
 #include "support/MemoryServices.h"
 #include "support/RowName.h"
 #include "support/SaveGameBytes.h"
@@ -89,7 +91,8 @@ class QtWindowTest : public ::testing::Test {
     Registry_ = platform::posix::WineRegistry::FromPrefix(Prefix.Root().string());
     Window = std::make_unique<QtWindow>(nullptr, WineFontsDir);
     Form = std::make_unique<window::frmCorvanta>(
-        *Window, window::Services{Files, *Registry_, Settings, Picker, Shell, ",", kMakerURL});
+        *Window,
+        window::Services{Files, *Registry_, Settings, Picker, Shell, UndoJournal, ",", kMakerURL});
     if (!Window->Start(*Form)) return false;
     QApplication::processEvents();
     return true;
@@ -128,6 +131,8 @@ class QtWindowTest : public ::testing::Test {
   QtSettingsStore Settings;
   ScriptedPicker Picker;
   RecordingShell Shell;
+  MemoryJournal JournalFile;
+  journal::Journal UndoJournal{JournalFile, {}};
   MessageBoxCloser Boxes;
   std::unique_ptr<QtWindow> Window;
   std::unique_ptr<window::frmCorvanta> Form;  // made after the window, gone before it

@@ -90,6 +90,27 @@ class Win32Driver final : public test::ViewDriver {
     Window_->ProcessPendingEvents();
   }
 
+  // A right click on the item: the list box makes WM_CONTEXTMENU of the button going up.
+  // Without an item, the context-menu key while the list has the focus.
+  void UserOpensContextMenu(ControlId list, int index) override {
+    const HWND control = Window_->Control(list);
+    if (index < 0) {
+      SetFocus(control);
+      PostMessageW(control, WM_KEYDOWN, VK_APPS, 1);
+      PostMessageW(control, WM_KEYUP, VK_APPS, static_cast<LPARAM>(0xC0000001));
+      Window_->ProcessPendingEvents();
+      return;
+    }
+    RECT item{};
+    ASSERT_NE(SendMessageW(control, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item)),
+              LB_ERR);
+    const LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    SendMessageW(control, WM_RBUTTONDOWN, MK_RBUTTON, at);
+    SendMessageW(control, WM_RBUTTONUP, 0, at);
+  }
+  void UserWillChoose(int index) override { Chooser_.Choice = index; }
+  std::vector<std::vector<window::MenuItem>> Menus() override { return Chooser_.Menus; }
+
   std::optional<ControlId> Focused() override {
     const HWND focus = GetFocus();
     for (const window::ControlSpec& shape : window::Controls()) {
@@ -131,6 +152,7 @@ class Win32Driver final : public test::ViewDriver {
 
  private:
   BoxCatcher Catcher_;
+  MenuChooser Chooser_;
   std::unique_ptr<Win32Window> Window_;
   HWND Main_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/win32/Win32Text.h"
+#include "window/WindowView.h"
 
 namespace corvanta::gui::win32 {
 
@@ -83,6 +84,63 @@ class BoxCatcher {
   static inline BoxCatcher* Current_ = nullptr;
   UINT_PTR Timer_ = 0;
   std::set<HWND> Closed_;
+};
+
+// Answers every pop-up menu of this thread as a user would, with the keyboard: the arrow down
+// onto item Choice and Enter, or Escape when Choice is -1; keeps what each menu showed. Runs
+// from a thread timer, which the menu's own message loop dispatches.
+class MenuChooser {
+ public:
+  MenuChooser() {
+    Current_ = this;
+    Timer_ = SetTimer(nullptr, 0, 20, &Tick);
+  }
+  ~MenuChooser() {
+    KillTimer(nullptr, Timer_);
+    Current_ = nullptr;
+  }
+  int Choice = -1;
+  std::vector<std::vector<window::MenuItem>> Menus;
+
+ private:
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (Current_ != nullptr) EnumThreadWindows(GetCurrentThreadId(), &Found, 0);
+  }
+  static BOOL CALLBACK Found(HWND hwnd, LPARAM) {
+    MenuChooser& self = *Current_;
+    if (ClassOf(hwnd) != "#32768" || !IsWindowVisible(hwnd)) return TRUE;
+    // Each menu is made anew, so its handle tells an answered one from the next.
+    const HMENU menu = reinterpret_cast<HMENU>(SendMessageW(hwnd, MN_GETHMENU, 0, 0));
+    if (menu == self.Answered_) return FALSE;
+    self.Answered_ = menu;
+    std::vector<window::MenuItem> items;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      wchar_t text[256] = {};
+      GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+      std::wstring shown;
+      for (const wchar_t* c = text; *c != L'\0'; ++c) {
+        if (*c == L'&' && c[1] != L'\0') ++c;
+        shown += *c;
+      }
+      const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+      items.push_back({platform::win32::Narrow(shown), (state & (MF_GRAYED | MF_DISABLED)) == 0});
+    }
+    self.Menus.push_back(items);
+    // Keys to the window that owns the menu, where the keyboard's would go; the menu's own
+    // loop takes them from the queue.
+    const HWND owner = FindWindowW(L"CorvantaMainWindow", nullptr);
+    if (self.Choice >= 0) {
+      for (int i = 0; i <= self.Choice; ++i) PostMessageW(owner, WM_KEYDOWN, VK_DOWN, 1);
+      PostMessageW(owner, WM_KEYDOWN, VK_RETURN, 1);
+    } else {
+      PostMessageW(owner, WM_KEYDOWN, VK_ESCAPE, 1);
+    }
+    return FALSE;
+  }
+
+  static inline MenuChooser* Current_ = nullptr;
+  UINT_PTR Timer_ = 0;
+  HMENU Answered_ = nullptr;
 };
 
 // The pointer the window asks for over a control, as on a mouse move there.

@@ -16,8 +16,10 @@
 #include "gui/win32/Win32WindowResources.h"
 #include "gui/win32/Win32WindowTestSupport.h"
 #include "i18n/Tr.h"
+#include "journal/Journal.h"
 #include "platform/FileSystem.h"
 #include "platform/win32/Win32Text.h"
+#include "support/MemoryJournal.h"
 #include "support/MemoryServices.h"
 #include "support/RowName.h"
 #include "support/SaveGameBytes.h"
@@ -49,6 +51,7 @@ class CountedClicks final : public window::IWindowEvents {
     ++GameClicks;
     Logic_.lstGames_Click();
   }
+  void lstGames_ContextMenu() override { Logic_.lstGames_ContextMenu(); }
   void btnSave_Click() override { Logic_.btnSave_Click(); }
   void btnDone_Click() override { Logic_.btnDone_Click(); }
   void lblCR_Click() override { Logic_.lblCR_Click(); }
@@ -98,7 +101,7 @@ class Win32WindowTest : public ::testing::Test {
     }
     Form = std::make_unique<window::frmCorvanta>(
         *View, window::Services{platform::NativeFileSystem(), Registry, Settings, Picker, Shell,
-                                ",", "https://corvanta.example.org/"});
+                                UndoJournal, ",", "https://corvanta.example.org/"});
     Clicks = std::make_unique<CountedClicks>(*Form);
     return View->Start(*Clicks);
   }
@@ -152,6 +155,8 @@ class Win32WindowTest : public ::testing::Test {
   test::MemorySettings Settings;
   test::ScriptedPicker Picker;
   test::RecordingShell Shell;
+  test::MemoryJournal JournalFile;
+  journal::Journal UndoJournal{JournalFile, {}};
   std::unique_ptr<Win32Window> View;
   std::unique_ptr<window::frmCorvanta> Form;
   std::unique_ptr<CountedClicks> Clicks;
