@@ -12,6 +12,7 @@
 
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/WineRegistry.h"
+#include "support/MemoryJournal.h"
 #include "support/MemoryServices.h"
 #include "support/MemoryWindow.h"
 #include "support/RowName.h"
@@ -52,11 +53,14 @@ class TwoPrefixes : public ::testing::Test {
     test::MemoryWindow view;
     test::ScriptedPicker picker;  // answers "cancel": a start that must ask shows nothing
     test::RecordingShell shell;
+    test::MemoryJournal journalFile;
+    journal::Journal undo(journalFile, use.Folder);
     window::frmCorvanta form(view, window::Services{.Files = files,
                                                     .Registry = *registry,
                                                     .Settings = settings,
                                                     .Picker = picker,
                                                     .Shell = shell,
+                                                    .Journal = undo,
                                                     .MakerURL = {}});
     if (form.Form_Load() != window::LoadOutcome::Show) return {};
     return view.Lists[ControlId::lstProfiles];
@@ -150,11 +154,14 @@ TEST(GogCopy, TheWindowUsesTheFolderFoundInTheRecord) {
   test::MemoryWindow view;
   test::ScriptedPicker picker;
   test::RecordingShell shell;
+  test::MemoryJournal journalFile;
+  journal::Journal undo(journalFile, {});
   window::frmCorvanta form(view, window::Services{.Files = files,
                                                   .Registry = *registry,
                                                   .Settings = settings,
                                                   .Picker = picker,
                                                   .Shell = shell,
+                                                  .Journal = undo,
                                                   .MakerURL = {}});
   ASSERT_EQ(form.Form_Load(), window::LoadOutcome::Show);
   EXPECT_TRUE(picker.Requests.empty());
