@@ -83,6 +83,8 @@ class IWindowEvents {
   virtual void btnSave_Click() = 0;
   virtual void btnDone_Click() = 0;
   virtual void lblCR_Click() = 0;
+  // The window is being closed, by Done or its title bar: work under way must end at once.
+  virtual void Form_Unload() = 0;
 };
 
 }  // namespace corvanta::window

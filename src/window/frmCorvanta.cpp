@@ -88,6 +88,22 @@ constexpr const char* kLimitsNotFound = i18n::Noop("(not found)");
 constexpr const char* kLimitsUnreadable = i18n::Noop("(unreadable)");
 
 constexpr const char* kDefined = i18n::Noop("(defined: %s)");
+constexpr const char* kReading = i18n::Noop("(reading …)");
+constexpr const char* kSaveStillReading =
+    i18n::Noop("The limits of the savegame » %s« are still being read. Nothing was written.");
+
+// While a read or a write is under way, pending events run inside it. What each event does
+// then, so that nothing nests and nothing is written that the player did not see:
+//   a selection      the read under way stops at its next chunk; the newest selection is read
+//                    next by the loop already running, or after the write under way;
+//   Save or Enter    before the selected savegame's limits are on screen: nothing is written,
+//                    and the player is told they are still being read; during another save:
+//                    that one stops if it has not begun writing, and the save runs again with
+//                    the fields as they are then, so the last Save wins;
+//   the menu         not offered until the limits are on screen, nor during a write;
+//   typing           kept: a read that ends fills only the fields nobody typed into;
+//   Done or close    reads stop, a save that has not begun writing stops, nothing new starts;
+//                    a save already writing finishes its four bytes and flushes.
 
 }  // namespace
 
@@ -121,18 +137,19 @@ void frmCorvanta::lstGames_Click() {
                                  FormatNumber(game.SizeKb, Services_.ThousandsSeparator) + " Kb");
 
   ++Shown_;
+  LimitsShown_ = false;
   // Nothing of the savegame shown before stays on screen while this one is read, whatever
-  // ends the read: a fault the platform catches leaves the limits blank and the fields unset.
-  ShowNoLimits("");
+  // ends the read: a fault the platform catches leaves the limits unknown and the fields unset.
+  ShowNoLimits(i18n::Tr(kReading));
   // A read under way gives way to this selection at its next chunk, and its loop reads this
   // one next: reads never nest, however many selections come in while one runs.
   ReadWanted_ = true;
-  if (!Reading_) ReadSelectedLimits();
+  if (!Reading_ && !Saving_ && !Closing_) ReadSelectedLimits();
 }
 
 void frmCorvanta::ReadSelectedLimits() {
   Reading_ = true;
-  while (ReadWanted_) {
+  while (ReadWanted_ && !Closing_) {
     ReadWanted_ = false;
     const int row = View_.ListSelected(lstGames);
     if (row < 0 || row >= Module_->SaveGameCount) continue;
@@ -145,7 +162,10 @@ void frmCorvanta::ReadSelectedLimits() {
     } catch (...) {
       Reading_ = false;
       ReadWanted_ = false;
-      if (shown == Shown_) ShowNoLimits(i18n::Tr(kLimitsUnreadable));
+      if (shown == Shown_) {
+        ShowNoLimits(i18n::Tr(kLimitsUnreadable), false);
+        LimitsShown_ = true;
+      }
       View_.SetPointer(Pointer::Default);
       throw;
     }
@@ -153,27 +173,57 @@ void frmCorvanta::ReadSelectedLimits() {
     if (shown == Shown_) {
       switch (result.Outcome) {
         case savegame::ReadOutcome::Found:
-          ShowLimits(result.Record, true);
+          ShowReadLimits(result.Record);
           break;
         case savegame::ReadOutcome::NoRecord:
-          ShowNoLimits(i18n::Tr(kLimitsNotFound));
+          ShowNoLimits(i18n::Tr(kLimitsNotFound), false);
           break;
         case savegame::ReadOutcome::OpenFailed:
-          ShowNoLimits(i18n::Tr(kLimitsUnreadable));
+          ShowNoLimits(i18n::Tr(kLimitsUnreadable), false);
           break;
         case savegame::ReadOutcome::Cancelled:
-          break;  // only a newer selection stops a read
+          break;  // only a newer selection or closing stops a read
       }
+      LimitsShown_ = result.Outcome != savegame::ReadOutcome::Cancelled;
     }
     View_.SetPointer(Pointer::Default);
     // Events that came in meanwhile run here, at this depth; a selection among them is read
     // by the next turn of the loop.
-    if (!ReadWanted_) View_.ProcessPendingEvents();
+    if (!ReadWanted_ && !Closing_) View_.ProcessPendingEvents();
   }
   Reading_ = false;
 }
 
 void frmCorvanta::btnSave_Click() {
+  if (Closing_) return;
+  if (Saving_) {
+    SaveWanted_ = true;
+    return;
+  }
+  Saving_ = true;
+  do {
+    SaveWanted_ = false;
+    SaveOnce();
+  } while (SaveWanted_ && !Closing_);
+  Saving_ = false;
+  AfterWrite();
+}
+
+void frmCorvanta::AfterWrite() {
+  if (Closing_) return;
+  if (std::exchange(SaveWanted_, false)) btnSave_Click();
+  if (ReadWanted_ && !Reading_ && !Saving_) ReadSelectedLimits();
+}
+
+void frmCorvanta::SaveOnce() {
+  const int selected = View_.ListSelected(lstGames);
+  if (selected >= 0 && selected < Module_->SaveGameCount && !LimitsShown_) {
+    View_.Beep();
+    View_.MessageBox(Named(kSaveStillReading,
+                           Module_->SaveGameTable[static_cast<std::size_t>(selected)].GameName),
+                     Translated(kTitle), MessageIcon::Exclamation);
+    return;
+  }
   const auto ships = savegame::TextToLimit(View_.Text(txtNumShips));
   if (!savegame::IsValidLimit(ships)) {
     RejectInput(Translated(kInvalidShips), txtNumShips);
@@ -202,7 +252,7 @@ void frmCorvanta::btnSave_Click() {
   const auto shown = Shown_;
   View_.SetPointer(Pointer::Hourglass);
   const auto result = journal::SaveNoted(Services_.Journal, Services_.Files, path, ships.Value,
-                                         soldiers.Value, LoadOptions());
+                                         soldiers.Value, SaveOptions());
   switch (result.Outcome) {
     case savegame::SaveOutcome::Written:
       if (shown == Shown_) ShowLimits(result.Record, false);
@@ -211,8 +261,8 @@ void frmCorvanta::btnSave_Click() {
       View_.MessageBox(Named(kTweaked, name), Translated(kTitle), MessageIcon::Information);
       break;
     case savegame::SaveOutcome::Unchanged:
-    case savegame::SaveOutcome::Cancelled:  // stopped by this window's own callbacks, which
-      break;                                // never stop a save
+    case savegame::SaveOutcome::Cancelled:  // a newer Save runs next, or the window is going
+      break;
     default:
       ReportWriteFailure(result, name);
       break;
@@ -221,6 +271,7 @@ void frmCorvanta::btnSave_Click() {
 }
 
 void frmCorvanta::lstGames_ContextMenu() {
+  if (Closing_ || Saving_ || !LimitsShown_) return;
   const int row = View_.ListSelected(lstGames);
   if (row < 0 || row >= Module_->SaveGameCount) return;
   const std::string path = SaveGamePath(row);
@@ -235,7 +286,11 @@ void frmCorvanta::lstGames_ContextMenu() {
   if (shown != Shown_) return;
   const int chosen = View_.ShowContextMenu(lstGames, RestoreMenu(plan));
   if (chosen != 0 || plan.Verdict != journal::RestoreVerdict::Offered) return;
+  if (shown != Shown_ || Closing_ || Saving_) return;  // the menu ran events too
+  Saving_ = true;
   RestoreSelected(row);
+  Saving_ = false;
+  AfterWrite();
 }
 
 void frmCorvanta::RestoreSelected(int row) {
@@ -266,7 +321,7 @@ void frmCorvanta::RestoreSelected(int row) {
                        Translated(kTitle), MessageIcon::Information);
       break;
     case savegame::SaveOutcome::Cancelled:
-      break;  // stopped by this window's own callbacks, which never stop a write
+      break;  // the window is going
     default:
       ReportWriteFailure(result.Save, name);
       break;
@@ -299,7 +354,12 @@ void frmCorvanta::ReportWriteFailure(const savegame::SaveResult& result, const s
 }
 
 void frmCorvanta::btnDone_Click() {
+  Closing_ = true;
   View_.CloseWindow();
+}
+
+void frmCorvanta::Form_Unload() {
+  Closing_ = true;
 }
 
 void frmCorvanta::lblCR_Click() {
@@ -416,39 +476,46 @@ void frmCorvanta::ShowLimits(const savegame::LimitsRecord& record, bool fields) 
   }
 }
 
-void frmCorvanta::ShowNoLimits(std::string_view why) {
+void frmCorvanta::ShowNoLimits(std::string_view why, bool clearFields) {
   View_.SetText(lblNumShips, std::string(why));
   View_.SetText(lblNumSoldiers, std::string(why));
-  View_.SetText(txtNumShips, "");
-  View_.SetText(txtNumSoldiers, "");
+  if (clearFields) {
+    View_.SetText(txtNumShips, "");
+    View_.SetText(txtNumSoldiers, "");
+  }
   LimitsUnread_ = true;
 }
 
+void frmCorvanta::ShowReadLimits(const savegame::LimitsRecord& record) {
+  ShowLimits(record, false);
+  // The fields were emptied when the savegame was selected; a number in one now was typed by
+  // the player during the read and stays.
+  if (View_.Text(txtNumShips).empty()) View_.SetText(txtNumShips, std::to_string(record.Ships));
+  if (View_.Text(txtNumSoldiers).empty()) {
+    View_.SetText(txtNumSoldiers, std::to_string(record.Soldiers));
+  }
+  LimitsUnread_ = false;
+}
+
 savegame::ReadOptions frmCorvanta::ReadOptionsFor(std::uint64_t shown) {
-  return {.OnLoaded =
-              [this, shown] {
-                View_.ProcessPendingEvents();
-                return shown == Shown_;
-              },
-          .OnProgress =
-              [this, shown](const savegame::ReadProgress&) {
-                View_.ProcessPendingEvents();
-                return shown == Shown_;
-              },
-          .Now = Services_.Clock};
+  return OptionsGoingOnWhile([this, shown] { return shown == Shown_ && !Closing_; });
 }
 
 savegame::ReadOptions frmCorvanta::LoadOptions() {
-  return {.OnLoaded =
-              [this] {
-                View_.ProcessPendingEvents();
-                return true;
-              },
-          .OnProgress =
-              [this](const savegame::ReadProgress&) {
-                View_.ProcessPendingEvents();
-                return true;
-              },
+  return OptionsGoingOnWhile([this] { return !Closing_; });
+}
+
+savegame::ReadOptions frmCorvanta::SaveOptions() {
+  return OptionsGoingOnWhile([this] { return !Closing_ && !SaveWanted_; });
+}
+
+savegame::ReadOptions frmCorvanta::OptionsGoingOnWhile(std::function<bool()> goOn) {
+  const auto events = [this, goOn] {
+    if (!Closing_) View_.ProcessPendingEvents();
+    return goOn();
+  };
+  return {.OnLoaded = events,
+          .OnProgress = [events](const savegame::ReadProgress&) { return events(); },
           .Now = Services_.Clock};
 }
 

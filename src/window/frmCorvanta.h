@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,6 +62,7 @@ class frmCorvanta final : public IWindowEvents {
   void btnSave_Click() override;
   void btnDone_Click() override;
   void lblCR_Click() override;
+  void Form_Unload() override;
 
   const std::string& ANNOPath() const { return ANNOPath_; }
   const std::string& GAMESPath() const { return GAMESPath_; }
@@ -78,12 +80,23 @@ class frmCorvanta final : public IWindowEvents {
   void SelectListItem(ControlId list, int index);
   // The two limit labels, and with `fields` the two edit fields, from a record.
   void ShowLimits(const savegame::LimitsRecord& record, bool fields);
-  // Both labels say why no limits are shown; the fields are emptied and count as no number for
-  // as long as they stay empty.
-  void ShowNoLimits(std::string_view why);
+  // Both labels say why no limits are shown; the fields (emptied with `clearFields`) count as
+  // no number for as long as they hold no digit.
+  void ShowNoLimits(std::string_view why, bool clearFields = true);
+  // The limits just read: the labels, and each field the player has not typed into meanwhile.
+  void ShowReadLimits(const savegame::LimitsRecord& record);
+  // One Save of the selected savegame with the fields as they are now.
+  void SaveOnce();
+  // After a save or restore: a Save asked for meanwhile runs, then a selection made meanwhile
+  // is read.
+  void AfterWrite();
   // What the reads of the shown savegame call back: pending events run once it is read and
   // every so often while a large one is.
   savegame::ReadOptions LoadOptions();
+  // The same for a save, which also stops before it writes once a newer Save was asked for.
+  savegame::ReadOptions SaveOptions();
+  // Pending events run at each callback of the read, which goes on while `goOn` says so.
+  savegame::ReadOptions OptionsGoingOnWhile(std::function<bool()> goOn);
   // The same for the read of the selected savegame's limits, which stops as soon as a newer
   // selection than `shown` came in.
   savegame::ReadOptions ReadOptionsFor(std::uint64_t shown);
@@ -117,6 +130,13 @@ class frmCorvanta final : public IWindowEvents {
   // ReadSelectedLimits is under way; a selection then only asks it for another turn.
   bool Reading_ = false;
   bool ReadWanted_ = false;
+  // A save or restore is under way; a Save then only asks for another turn with newer values.
+  bool Saving_ = false;
+  bool SaveWanted_ = false;
+  // The window is going: reads stop, saves that have not begun writing stop, nothing starts.
+  bool Closing_ = false;
+  // The selected savegame's limits, or why there are none, are on screen.
+  bool LimitsShown_ = false;
 };
 
 }  // namespace corvanta::window

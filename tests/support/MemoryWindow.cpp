@@ -173,6 +173,12 @@ void MemoryWindow::ProcessPendingEvents() {
   for (auto& event : queued) event();
 }
 
+void MemoryWindow::CloseByTitleBar() {
+  if (Events_ != nullptr) Events_->Form_Unload();
+  Shown = false;
+  CloseWindow();
+}
+
 void MemoryWindow::CloseWindow() {
   Closed = true;
   Journal.push_back("close");

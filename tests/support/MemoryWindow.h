@@ -58,6 +58,8 @@ class MemoryWindow final : public window::IWindowView {
   // The user asks for the list's context menu: with a right click on item `index`, selected
   // first as Select does, or with -1 by keyboard for the selected item.
   void OpenContextMenu(window::ControlId list, int index);
+  // The title bar's close: reported, then the window goes.
+  void CloseByTitleBar();
   void PressEnter();
 
   std::map<window::ControlId, std::string> Texts;

@@ -296,6 +296,20 @@ void AContextMenuShowsItsItemsAndAnswersTheChoice(ViewDriver& driver, EventLog& 
   EXPECT_EQ(driver.Menus(), (std::vector<std::vector<window::MenuItem>>{items, items, items}));
 }
 
+// The title bar's close tells the logic before the window goes, so that a read or save under
+// way can stop instead of running on without a window.
+void ClosingTheWindowReportsUnloadFirst(ViewDriver& driver, EventLog& events) {
+  if (!Started(driver, events)) return;
+  bool shownAtUnload = false;
+  events.OnUnload = [&] { shownAtUnload = driver.Shown(); };
+
+  driver.UserClosesWindow();
+
+  EXPECT_EQ(events.Reported, std::vector<std::string>{"Form_Unload"});
+  EXPECT_TRUE(shownAtUnload);
+  EXPECT_FALSE(driver.Shown());
+}
+
 }  // namespace
 
 const std::vector<ContractRow>& ViewContract() {
@@ -316,6 +330,7 @@ const std::vector<ContractRow>& ViewContract() {
        EnterPressesSaveInAnEditFieldAndElsewhereDone},
       {"AContextMenuShowsItsItemsAndAnswersTheChoice",
        AContextMenuShowsItsItemsAndAnswersTheChoice},
+      {"ClosingTheWindowReportsUnloadFirst", ClosingTheWindowReportsUnloadFirst},
   };
   return rows;
 }

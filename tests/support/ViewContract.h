@@ -37,10 +37,16 @@ class EventLog final : public window::IWindowEvents {
   void btnSave_Click() override { Reported.push_back("btnSave_Click"); }
   void btnDone_Click() override { Reported.push_back("btnDone_Click"); }
   void lblCR_Click() override { Reported.push_back("lblCR_Click"); }
+  // Recorded, then OnUnload runs.
+  void Form_Unload() override {
+    Reported.push_back("Form_Unload");
+    if (OnUnload) OnUnload();
+  }
 
   std::vector<std::string> Reported;
   std::function<void()> OnLoad;
   std::function<void()> OnContextMenu;
+  std::function<void()> OnUnload;
   window::LoadOutcome Outcome = window::LoadOutcome::Show;
 };
 
@@ -79,6 +85,8 @@ class ViewDriver {
   // What the user does in each context menu that comes up from now on: choose item `index`,
   // or close it without a choice with -1.
   virtual void UserWillChoose(int index) = 0;
+  // The user closes the window with its title bar's close button.
+  virtual void UserClosesWindow() = 0;
   // Every context menu shown so far, in order, as the user saw its items.
   virtual std::vector<std::vector<window::MenuItem>> Menus() = 0;
 

@@ -108,12 +108,13 @@ class WindowTest : public ::testing::Test {
   std::vector<std::string> JournalFrom(std::size_t start) const {
     return {View.Journal.begin() + static_cast<std::ptrdiff_t>(start), View.Journal.end()};
   }
-  // How often the savegame limits were shown or cleared; the blank that stands while a
+  // How often the savegame limits were shown or cleared; the "(reading …)" that stands while a
   // savegame is read does not count.
   int LimitLabelWrites() const {
     int writes = 0;
     for (const auto& write : View.TextWrites) {
-      writes += write.rfind("lblNumShips=", 0) == 0 && write != "lblNumShips=";
+      writes += write.rfind("lblNumShips=", 0) == 0 && write != "lblNumShips=" &&
+                write != "lblNumShips=(reading \u2026)";
     }
     return writes;
   }

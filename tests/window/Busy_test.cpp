@@ -4,8 +4,12 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <utility>
 
+#include "support/RowName.h"
 #include "support/WindowFixture.h"
 
 namespace corvanta::test {
@@ -19,6 +23,13 @@ constexpr std::uint64_t kChunk = savegame::kReadChunk;
 // Two large savegames whose records lie in their third chunk; each read takes 60 ms on the
 // test's clock, so pending events run between the chunks of a read.
 class Busy : public WindowTest {
+ public:
+  // What a row of the busy table does as the player.
+  using WindowTest::Click;
+  using WindowTest::Form;
+  using WindowTest::IndexOf;
+  using WindowTest::Type;
+
  protected:
   static std::vector<std::uint8_t> Big(const std::string& name, std::int16_t ships,
                                        std::int16_t soldiers) {
@@ -108,6 +119,121 @@ TEST_F(Busy, ASupersededReadStopsAtItsNextChunk) {
   EXPECT_EQ(MostOpen, 1);
   EXPECT_EQ(Text(ControlId::lblNumShips), "(defined: 300)");
   EXPECT_EQ(Text(ControlId::txtNumSoldiers), "400");
+}
+
+// One row per event that comes in while a read or a save runs: what the player did before, what
+// came in from pending events at the first chunk, and what must be on screen and on disk after.
+struct BusyCase {
+  const char* Name;
+  // Runs with A shown; ends with the handler that starts the read or save under way.
+  std::function<void(Busy&)> Start;
+  // Comes in at the first chunk of that read or save.
+  std::function<void(Busy&)> During;
+  std::pair<std::int16_t, std::int16_t> AHolds;  // A's limits on disk afterwards
+  const char* Box;                               // in the one box shown; none when empty
+  std::pair<const char*, const char*> Fields;    // the two fields afterwards
+  friend void PrintTo(const BusyCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+void SelectB(Busy& t) {
+  t.Click(ControlId::lstGames, t.IndexOf(ControlId::lstGames, "B"));
+}
+void SaveTyped(Busy& t, const char* ships, const char* soldiers) {
+  t.Type(ships, soldiers);
+  t.Form->btnSave_Click();
+}
+
+const BusyCase kBusyCases[] = {
+    {"SaveBeforeTheLimitsAreShownWritesNothing",
+     [](Busy& t) { t.Click(ControlId::lstGames, t.IndexOf(ControlId::lstGames, "B")); },
+     [](Busy& t) { SaveTyped(t, "7", "8"); },
+     {100, 200},
+     "are still being read",
+     {"7", "8"}},
+    {"TheLastOfTwoSavesWins",
+     [](Busy& t) { SaveTyped(t, "81", "82"); },
+     [](Busy& t) { SaveTyped(t, "83", "84"); },
+     {83, 84},
+     "tweaked",
+     {"83", "84"}},
+    {"NumbersTypedDuringTheReadAreKept",
+     SelectB,
+     [](Busy& t) { t.Type("5", std::nullopt); },
+     {100, 200},
+     "",
+     {"5", "400"}},
+    {"DoneDuringTheReadStopsIt",
+     SelectB,
+     [](Busy& t) { t.Form->btnDone_Click(); },
+     {100, 200},
+     "",
+     {"", ""}},
+    {"ClosingDuringASaveWritesNothing",
+     [](Busy& t) { SaveTyped(t, "9", "10"); },
+     [](Busy& t) { t.Form->Form_Unload(); },
+     {100, 200},
+     "",
+     {"9", "10"}},
+    {"ASelectionDuringASaveIsReadAfterIt",
+     [](Busy& t) { SaveTyped(t, "11", "12"); },
+     SelectB,
+     {11, 12},
+     "tweaked",
+     {"300", "400"}},
+};
+
+class BusyTable : public Busy, public ::testing::WithParamInterface<BusyCase> {};
+
+TEST_P(BusyTable, EachEventDoesWhatThePlayerMeant) {
+  const BusyCase& c = GetParam();
+  ASSERT_EQ(SelectedText(ControlId::lstGames), "A");
+  bool came = false;
+  View.Pending.push_back([&] {
+    ++InEvent;
+    came = true;
+    c.During(*this);
+    --InEvent;
+  });
+  const auto bBefore = Bytes("Anna", "b.sav");
+
+  c.Start(*this);
+
+  ASSERT_TRUE(came);
+  EXPECT_EQ(ReadsInsideEvents, 0);
+  EXPECT_LE(MostOpen, 1);
+  EXPECT_EQ(Bytes("Anna", "a.sav"), Big("A", c.AHolds.first, c.AHolds.second));
+  EXPECT_EQ(Bytes("Anna", "b.sav"), bBefore);
+  if (*c.Box == '\0') {
+    EXPECT_TRUE(View.Boxes.empty()) << View.Boxes.front().Text;
+  } else {
+    ASSERT_EQ(View.Boxes.size(), 1u);
+    EXPECT_NE(View.Boxes[0].Text.find(c.Box), std::string::npos) << View.Boxes[0].Text;
+  }
+  EXPECT_EQ(Text(ControlId::txtNumShips), c.Fields.first);
+  EXPECT_EQ(Text(ControlId::txtNumSoldiers), c.Fields.second);
+  EXPECT_EQ(View.Pointers.back(), window::Pointer::Default);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, BusyTable, ::testing::ValuesIn(kBusyCases), RowName());
+
+TEST_F(Busy, DoneDuringAReadEndsItAtItsNextChunk) {
+  const int b = IndexOf(ControlId::lstGames, "B");
+  std::size_t readsAfterDone = 0;
+  bool done = false;
+  Files.BeforeRead = [&, previous = Files.BeforeRead](std::uint64_t offset) {
+    previous(offset);
+    if (done) ++readsAfterDone;
+  };
+  View.Pending.push_back([&] {
+    Form->btnDone_Click();
+    done = true;
+  });
+
+  Click(ControlId::lstGames, b);
+
+  EXPECT_TRUE(View.Closed);
+  EXPECT_EQ(readsAfterDone, 0u);
+  EXPECT_NE(Text(ControlId::lblNumShips), "(defined: 300)");
 }
 
 }  // namespace

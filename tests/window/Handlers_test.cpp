@@ -157,11 +157,12 @@ TEST_F(WindowTest, SelectingASavegameShowsTheHourglassWhileReadingAndProcessesEv
   const auto journalBefore = View.Journal.size();
   Click(ControlId::lstGames, 0);
   const std::vector<std::string> tail = JournalFrom(journalBefore);
-  // The limits shown before are blanked first; the file is read between the hourglass and the
-  // first "events" (the read's callback).
+  // The limits shown before give way to "(reading …)" first; the file is read between the
+  // hourglass and the first "events" (the read's callback).
   EXPECT_EQ(tail, (std::vector<std::string>{
                       "select lstGames 0", "text lblGameInfo=" + View.Text(ControlId::lblGameInfo),
-                      "text lblNumShips=", "text lblNumSoldiers=", "text txtNumShips=",
+                      "text lblNumShips=(reading \u2026)", "text lblNumSoldiers=(reading \u2026)",
+                      "text txtNumShips=",
                       "text txtNumSoldiers=", "pointer hourglass", "events",
                       "text lblNumShips=(defined: 5)", "text lblNumSoldiers=(defined: 6)",
                       "text txtNumShips=5", "text txtNumSoldiers=6", "pointer default", "events"}));

@@ -147,7 +147,7 @@ const EndingCase kEndingCases[] = {
     {"ExceptionFromTheRead", Ending::ExceptionFromTheRead, "(unreadable)"},
     // A fault the platform catches without ever returning to the handler: the window shows
     // what it showed while the read was under way.
-    {"NeverEnds", Ending::NeverEnds, ""},
+    {"NeverEnds", Ending::NeverEnds, "(reading \u2026)"},
 };
 
 class ReadEnding : public Unread, public ::testing::WithParamInterface<EndingCase> {};
@@ -186,11 +186,14 @@ TEST_P(ReadEnding, LeavesNoOtherSavegamesLimitsAndSaveWritesNothing) {
   EXPECT_EQ(escaped, c.How == Ending::ExceptionFromTheRead);
 
   if (c.How != Ending::OpenFails) {
-    EXPECT_EQ(midRead, (std::vector<std::string>{"", "", "", ""}));
+    EXPECT_EQ(midRead, (std::vector<std::string>{"(reading \u2026)", "(reading \u2026)", "", ""}));
   }
   if (c.How == Ending::NeverEnds) {
+    // The truth while B is read: its limits are not known yet, not "could not be read".
     ASSERT_EQ(boxesMidRead, 1u);
-    EXPECT_EQ(View.Boxes[0].Text, kUnread);
+    EXPECT_EQ(View.Boxes[0].Text,
+              "The limits of the savegame \u00BB B\u00AB are still being read. Nothing was "
+              "written.");
     ExpectFiles(before);
     return;
   }

@@ -38,6 +38,7 @@ class MemoryDriver final : public ViewDriver {
     Window.OnMenu = [index](const std::vector<window::MenuItem>&) { return index; };
   }
   std::vector<std::vector<window::MenuItem>> Menus() override { return Window.Menus; }
+  void UserClosesWindow() override { Window.CloseByTitleBar(); }
 
   std::optional<ControlId> Focused() override {
     if (Window.Focus.empty()) return std::nullopt;

@@ -1,6 +1,7 @@
 #include "gui/qt/QtWindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QIcon>
 #include <QKeyEvent>
@@ -231,6 +232,11 @@ void QtWindow::ConnectHandlers() {
           [this] { Report(&window::IWindowEvents::btnSave_Click); });
   connect(static_cast<QPushButton*>(Widget(ControlId::btnDone)), &QPushButton::clicked, this,
           [this] { Report(&window::IWindowEvents::btnDone_Click); });
+}
+
+void QtWindow::closeEvent(QCloseEvent* event) {
+  Report(&window::IWindowEvents::Form_Unload);
+  QWidget::closeEvent(event);
 }
 
 void QtWindow::Report(void (window::IWindowEvents::*handler)()) {

@@ -488,6 +488,10 @@ LRESULT Win32Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         ::SetFocus(LastFocus_);
       }
       return 0;
+    case WM_CLOSE:
+      // The title bar's close: the logic stops its reads before the window goes.
+      if (Events_ != nullptr) Events_->Form_Unload();
+      break;
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;

@@ -44,6 +44,10 @@ class QtDriver final : public ViewDriver {
     return shown;
   }
   bool Shown() override { return Window.isVisible(); }
+  void UserClosesWindow() override {
+    Window.close();  // what the title bar's button asks of the window
+    QApplication::processEvents();
+  }
 
   void UserSelects(ControlId list, int index) override {
     ClickItem(qobject_cast<QListWidget*>(Window.Widget(list)), index);

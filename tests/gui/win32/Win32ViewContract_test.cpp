@@ -61,6 +61,13 @@ class Win32Driver final : public test::ViewDriver {
   bool Shown() override {
     return Window_->Handle() != nullptr && IsWindowVisible(Window_->Handle());
   }
+  void UserClosesWindow() override {
+    SendMessageW(Window_->Handle(), WM_CLOSE, 0, 0);
+    // The window's end posted the program's quit; the next row's window must not see it.
+    MSG quit;
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+  }
 
   // A click on the item: the list selects it and notifies its parent when the button goes up,
   // also where the item was selected already.

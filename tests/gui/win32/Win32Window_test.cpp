@@ -55,6 +55,7 @@ class CountedClicks final : public window::IWindowEvents {
   void btnSave_Click() override { Logic_.btnSave_Click(); }
   void btnDone_Click() override { Logic_.btnDone_Click(); }
   void lblCR_Click() override { Logic_.lblCR_Click(); }
+  void Form_Unload() override { Logic_.Form_Unload(); }
 
   int ProfileClicks = 0;
   int GameClicks = 0;
