@@ -72,6 +72,9 @@ class IWindowEvents {
   virtual LoadOutcome Form_Load() = 0;
   // Every change of the window's size or state, and its first showing.
   virtual void Form_Resize() = 0;
+  // Once, right after the window was first shown by Start: what may take long starts here, so
+  // that the window is up before it.
+  virtual void Form_Shown() = 0;
   // Both lists: a selection the user changed; not one the logic made, nor a click on the item
   // already selected.
   virtual void lstProfiles_Click() = 0;

@@ -144,7 +144,12 @@ void frmCorvanta::lstGames_Click() {
   // A read under way gives way to this selection at its next chunk, and its loop reads this
   // one next: reads never nest, however many selections come in while one runs.
   ReadWanted_ = true;
-  if (!Reading_ && !Saving_ && !Closing_) ReadSelectedLimits();
+  // During start-up the first savegame is only chosen: it is read once the window is up.
+  if (!Reading_ && !Saving_ && !Closing_ && !blnLoading) ReadSelectedLimits();
+}
+
+void frmCorvanta::Form_Shown() {
+  if (ReadWanted_ && !Reading_ && !Saving_ && !Closing_) ReadSelectedLimits();
 }
 
 void frmCorvanta::ReadSelectedLimits() {

@@ -56,6 +56,7 @@ class frmCorvanta final : public IWindowEvents {
 
   LoadOutcome Form_Load() override;
   void Form_Resize() override;
+  void Form_Shown() override;
   void lstProfiles_Click() override;
   void lstGames_Click() override;
   void lstGames_ContextMenu() override;

@@ -47,6 +47,7 @@ bool MemoryWindow::Start(window::IWindowEvents& events) {
   if (events.Form_Load() == window::LoadOutcome::Quit) return false;
   Shown = true;
   SetFocus(window::Window().DefaultButton);
+  events.Form_Shown();
   return true;
 }
 

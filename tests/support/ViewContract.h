@@ -30,6 +30,7 @@ class EventLog final : public window::IWindowEvents {
   window::LoadOutcome Form_Load() override;
   // Resizes come with every showing and state change; no row is about them.
   void Form_Resize() override {}
+  void Form_Shown() override {}
   void lstProfiles_Click() override { Reported.push_back("lstProfiles_Click"); }
   void lstGames_Click() override { Reported.push_back("lstGames_Click"); }
   // Recorded, then OnContextMenu runs.

@@ -71,7 +71,10 @@ class WindowTest : public ::testing::Test {
     Form = std::make_unique<window::frmCorvanta>(
         View, window::Services{Files, registry, Settings, Picker, Shell, UndoJournal, Separator,
                                MakerURL, Clock, Environment});
-    return Form->Form_Load();
+    const window::LoadOutcome outcome = Form->Form_Load();
+    // As every frontend does once the window is up.
+    if (outcome == window::LoadOutcome::Show) Form->Form_Shown();
+    return outcome;
   }
   // The game registered, the window loaded; true when it is to be shown.
   [[nodiscard]] bool Start() {

@@ -236,5 +236,24 @@ TEST_F(Busy, DoneDuringAReadEndsItAtItsNextChunk) {
   EXPECT_NE(Text(ControlId::lblNumShips), "(defined: 300)");
 }
 
+TEST_F(Busy, TheWindowIsUpBeforeTheFirstSavegameIsRead) {
+  const std::size_t before = Files.ReadOffsets.size();
+  Form = std::make_unique<window::frmCorvanta>(
+      View, window::Services{Files, Registry, Settings, Picker, Shell, UndoJournal, Separator,
+                             MakerURL, Clock, Environment});
+
+  ASSERT_EQ(Form->Form_Load(), window::LoadOutcome::Show);
+  // The scan reads the savegames' headers; nothing of A's limits, which lie two chunks in.
+  for (std::size_t i = before; i < Files.ReadOffsets.size(); ++i) {
+    EXPECT_LT(Files.ReadOffsets[i], kChunk);
+  }
+  EXPECT_EQ(Text(ControlId::lblNumShips), "(reading \u2026)");
+  EXPECT_EQ(Text(ControlId::txtNumShips), "");
+
+  Form->Form_Shown();
+  EXPECT_EQ(Text(ControlId::lblNumShips), "(defined: 100)");
+  EXPECT_EQ(Text(ControlId::txtNumSoldiers), "200");
+}
+
 }  // namespace
 }  // namespace corvanta::test

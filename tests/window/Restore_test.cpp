@@ -49,6 +49,7 @@ class Restore : public WindowTest {
         View, window::Services{Files, Registry, Settings, Picker, Shell, *Journal, Separator,
                                MakerURL, Clock, Environment});
     ASSERT_EQ(Form->Form_Load(), window::LoadOutcome::Show);
+    Form->Form_Shown();
   }
   // A right click on the savegame; the player chooses the menu's first item.
   std::vector<MenuItem> OpenMenuAndChooseFirst() {

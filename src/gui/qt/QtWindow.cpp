@@ -254,6 +254,7 @@ bool QtWindow::Start(window::IWindowEvents& events) {
   Events_ = &events;
   if (events.Form_Load() == window::LoadOutcome::Quit) return false;
   ShowCentred();
+  events.Form_Shown();
   return true;
 }
 

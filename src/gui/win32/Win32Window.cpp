@@ -357,6 +357,7 @@ bool Win32Window::Start(window::IWindowEvents& events) {
     return false;
   }
   Show();
+  events.Form_Shown();
   return true;
 }
 

@@ -134,7 +134,9 @@ class GamePrefix : public WindowTest {
     Form = std::make_unique<window::frmCorvanta>(
         View, window::Services{PrefixFiles_, *Registry_, settings, Picker, Shell, UndoJournal,
                                Separator, MakerURL});
-    return Form->Form_Load();
+    const window::LoadOutcome outcome = Form->Form_Load();
+    if (outcome == window::LoadOutcome::Show) Form->Form_Shown();
+    return outcome;
   }
 
  private:

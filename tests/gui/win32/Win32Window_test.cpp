@@ -43,6 +43,7 @@ class CountedClicks final : public window::IWindowEvents {
 
   window::LoadOutcome Form_Load() override { return Logic_.Form_Load(); }
   void Form_Resize() override { Logic_.Form_Resize(); }
+  void Form_Shown() override { Logic_.Form_Shown(); }
   void lstProfiles_Click() override {
     ++ProfileClicks;
     Logic_.lstProfiles_Click();
