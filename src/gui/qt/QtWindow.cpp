@@ -259,6 +259,9 @@ bool QtWindow::Start(window::IWindowEvents& events) {
 }
 
 int QtWindow::Run() {
+  // Closed while its first savegame was read at start: the quit that closing asked for came
+  // before any event loop ran, and a loop started now would run on without a window.
+  if (!isVisible()) return 0;
   return QApplication::exec();
 }
 

@@ -1,6 +1,7 @@
 // The real Qt window, started on a Wine prefix in which the game is installed.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -10,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -140,6 +142,20 @@ class QtWindowTest : public ::testing::Test {
  private:
   std::unique_ptr<platform::IRegistry> Registry_;
 };
+
+TEST_F(QtWindowTest, DoneBeforeTheEventLoopRunsEndsTheProgram) {
+  InstallGame();
+  ASSERT_TRUE(Start());
+  // Done while the first savegame is read comes before the program's event loop runs.
+  Form->btnDone_Click();
+  // A loop that ran on would be ended by this, long after the program should have.
+  QTimer::singleShot(5000, qApp, &QCoreApplication::quit);
+  QElapsedTimer clock;
+  clock.start();
+
+  EXPECT_EQ(Window->Run(), 0);
+  EXPECT_LT(clock.elapsed(), 1000);
+}
 
 TEST_F(QtWindowTest, StartsOnTheGameInstalledInThePrefix) {
   InstallGame();
