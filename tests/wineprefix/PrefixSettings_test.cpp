@@ -28,6 +28,30 @@ using window::ControlId;
 constexpr const char* kApp = "Corvanta";
 constexpr const char* kSection = "Settings";
 
+// A window over `settings` on the prefix in `folder`, made as the program makes it.
+struct WindowOnPrefix {
+  WindowOnPrefix(const std::string& folder, platform::ISettingsStore& settings)
+      : Registry(platform::posix::WineRegistry::FromPrefix(folder)),
+        Files(folder),
+        Undo(JournalFile, folder),
+        Form(View, window::Services{.Files = Files,
+                                    .Registry = *Registry,
+                                    .Settings = settings,
+                                    .Picker = Picker,
+                                    .Shell = Shell,
+                                    .Journal = Undo,
+                                    .MakerURL = {}}) {}
+
+  std::unique_ptr<platform::posix::WineRegistry> Registry;
+  platform::posix::PosixFileSystem Files;
+  test::MemoryWindow View;
+  test::ScriptedPicker Picker;  // answers "cancel": a start that must ask shows nothing
+  test::RecordingShell Shell;
+  test::MemoryJournal JournalFile;
+  journal::Journal Undo;
+  window::frmCorvanta Form;
+};
+
 // Two prefixes of one home, the game installed at a different C: path in each, with a profile
 // of its own.
 class TwoPrefixes : public ::testing::Test {
@@ -48,22 +72,9 @@ class TwoPrefixes : public ::testing::Test {
                                          const std::string& remembered = {}) {
     PrefixSettings settings(Settings, kApp, kSection, use);
     settings.AdoptEarlierFolders(remembered);
-    const auto registry = platform::posix::WineRegistry::FromPrefix(use.Folder);
-    platform::posix::PosixFileSystem files(use.Folder);
-    test::MemoryWindow view;
-    test::ScriptedPicker picker;  // answers "cancel": a start that must ask shows nothing
-    test::RecordingShell shell;
-    test::MemoryJournal journalFile;
-    journal::Journal undo(journalFile, use.Folder);
-    window::frmCorvanta form(view, window::Services{.Files = files,
-                                                    .Registry = *registry,
-                                                    .Settings = settings,
-                                                    .Picker = picker,
-                                                    .Shell = shell,
-                                                    .Journal = undo,
-                                                    .MakerURL = {}});
-    if (form.Form_Load() != window::LoadOutcome::Show) return {};
-    return view.Lists[ControlId::lstProfiles];
+    WindowOnPrefix window(use.Folder, settings);
+    if (window.Form.Form_Load() != window::LoadOutcome::Show) return {};
+    return window.View.Lists[ControlId::lstProfiles];
   }
 
   test::TempDir Dir;
@@ -149,24 +160,11 @@ TEST(GogCopy, TheWindowUsesTheFolderFoundInTheRecord) {
   ASSERT_TRUE(decision.Use.GogGameFolder.starts_with("Z:\\")) << decision.Use.GogGameFolder;
 
   PrefixSettings settings(stored, kApp, kSection, decision.Use);
-  const auto registry = platform::posix::WineRegistry::FromPrefix(decision.Use.Folder);
-  platform::posix::PosixFileSystem files(decision.Use.Folder);
-  test::MemoryWindow view;
-  test::ScriptedPicker picker;
-  test::RecordingShell shell;
-  test::MemoryJournal journalFile;
-  journal::Journal undo(journalFile, {});
-  window::frmCorvanta form(view, window::Services{.Files = files,
-                                                  .Registry = *registry,
-                                                  .Settings = settings,
-                                                  .Picker = picker,
-                                                  .Shell = shell,
-                                                  .Journal = undo,
-                                                  .MakerURL = {}});
-  ASSERT_EQ(form.Form_Load(), window::LoadOutcome::Show);
-  EXPECT_TRUE(picker.Requests.empty());
-  EXPECT_EQ(view.Lists[ControlId::lstProfiles], std::vector<std::string>{"Gerda"});
-  EXPECT_EQ(view.Texts[ControlId::lblANNOPath], decision.Use.GogGameFolder + "\\");
+  WindowOnPrefix window(decision.Use.Folder, settings);
+  ASSERT_EQ(window.Form.Form_Load(), window::LoadOutcome::Show);
+  EXPECT_TRUE(window.Picker.Requests.empty());
+  EXPECT_EQ(window.View.Lists[ControlId::lstProfiles], std::vector<std::string>{"Gerda"});
+  EXPECT_EQ(window.View.Texts[ControlId::lblANNOPath], decision.Use.GogGameFolder + "\\");
 
   // Remembered, the prefix still brings the folder its launcher's record names.
   stored.Write(kApp, kSection, "WinePrefix", decision.Use.Folder);
