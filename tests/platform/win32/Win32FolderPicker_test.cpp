@@ -40,18 +40,23 @@ TEST(Win32FolderPicker, AFailedValidationKeepsTheDialogOpen) {
   EXPECT_EQ(BrowseCallbackProc(nullptr, BFFM_IUNKNOWN, 0, 0), 0);
 }
 
+// Polls of 50 ms for the dialog and for its text: up to a minute each. The tree fills at its
+// own pace, slowest in a new prefix on a loaded machine, where ten seconds were seen to pass
+// before the start folder was selected; the wait ends as soon as the text shows.
+constexpr int kPolls = 1200;
+
 // Waits for the dialog of `thread`, notes what its controls say once one of them shows
-// `awaited` (the tree fills at its own pace, slowest in a new prefix), then presses `button`.
+// `awaited`, then presses `button`.
 class DialogCloser {
  public:
   DialogCloser(DWORD thread, int button, std::wstring awaited = {})
       : Thread_([this, thread, button, awaited] {
-          for (int i = 0; i < 200 && !Found; ++i) {
+          for (int i = 0; i < kPolls && !Found; ++i) {
             EnumThreadWindows(thread, &DialogCloser::FindDialog, reinterpret_cast<LPARAM>(this));
             if (!Found) Sleep(50);
           }
           if (!Found) return;
-          for (int i = 0; i < 200; ++i) {
+          for (int i = 0; i < kPolls; ++i) {
             Sleep(50);
             Texts.clear();
             EnumChildWindows(Dialog_, &DialogCloser::CollectTexts, reinterpret_cast<LPARAM>(this));
