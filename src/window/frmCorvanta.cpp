@@ -89,6 +89,8 @@ constexpr const char* kLimitsUnreadable = i18n::Noop("(unreadable)");
 
 constexpr const char* kDefined = i18n::Noop("(defined: %s)");
 constexpr const char* kReading = i18n::Noop("(reading …)");
+// The same once the read takes longer than a moment, with the share of the file read so far.
+constexpr const char* kReadingHowFar = i18n::Noop("(reading … %s%%)");
 constexpr const char* kSaveStillReading =
     i18n::Noop("The limits of the savegame » %s« are still being read. Nothing was written.");
 
@@ -503,7 +505,25 @@ void frmCorvanta::ShowReadLimits(const savegame::LimitsRecord& record) {
 }
 
 savegame::ReadOptions frmCorvanta::ReadOptionsFor(std::uint64_t shown) {
-  return OptionsGoingOnWhile([this, shown] { return shown == Shown_ && !Closing_; });
+  savegame::ReadOptions options =
+      OptionsGoingOnWhile([this, shown] { return shown == Shown_ && !Closing_; });
+  options.OnProgress =
+      [this, shown, goOn = std::move(options.OnProgress)](const savegame::ReadProgress& progress) {
+        if (shown == Shown_ && !Closing_) ShowReadProgress(progress);
+        return goOn(progress);
+      };
+  return options;
+}
+
+void frmCorvanta::ShowReadProgress(const savegame::ReadProgress& progress) {
+  // A file of unknown size keeps the plain text: a figure would be a guess.
+  if (progress.Total == 0) return;
+  // Never 100 while the read goes on: a file that grew since it was opened reads past its total.
+  const double share = static_cast<double>(progress.Done) / static_cast<double>(progress.Total);
+  const int percent = std::min(static_cast<int>(share * 100), 99);
+  const std::string text = i18n::TrFormat(kReadingHowFar, {std::to_string(percent)});
+  View_.SetText(lblNumShips, text);
+  View_.SetText(lblNumSoldiers, text);
 }
 
 savegame::ReadOptions frmCorvanta::LoadOptions() {

@@ -101,6 +101,8 @@ class frmCorvanta final : public IWindowEvents {
   // The same for the read of the selected savegame's limits, which stops as soon as a newer
   // selection than `shown` came in.
   savegame::ReadOptions ReadOptionsFor(std::uint64_t shown);
+  // Both limit labels say how much of the savegame being read has been read.
+  void ShowReadProgress(const savegame::ReadProgress& progress);
   // Reads the selected savegame's limits, and again for each selection made meanwhile, until
   // the newest is on screen.
   void ReadSelectedLimits();

@@ -112,12 +112,12 @@ class WindowTest : public ::testing::Test {
     return {View.Journal.begin() + static_cast<std::ptrdiff_t>(start), View.Journal.end()};
   }
   // How often the savegame limits were shown or cleared; the "(reading …)" that stands while a
-  // savegame is read does not count.
+  // savegame is read, with or without how far, does not count.
   int LimitLabelWrites() const {
     int writes = 0;
     for (const auto& write : View.TextWrites) {
       writes += write.rfind("lblNumShips=", 0) == 0 && write != "lblNumShips=" &&
-                write != "lblNumShips=(reading \u2026)";
+                write.rfind("lblNumShips=(reading \u2026", 0) != 0;
     }
     return writes;
   }

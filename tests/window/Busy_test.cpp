@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "support/RowName.h"
 #include "support/WindowFixture.h"
@@ -234,6 +235,24 @@ TEST_F(Busy, DoneDuringAReadEndsItAtItsNextChunk) {
   EXPECT_TRUE(View.Closed);
   EXPECT_EQ(readsAfterDone, 0u);
   EXPECT_NE(Text(ControlId::lblNumShips), "(defined: 300)");
+}
+
+// B is 3 MiB and its record lies in its third chunk: the read has taken longer than a moment
+// after two chunks, when it has 2 MiB of B behind it.
+TEST_F(Busy, ALongReadSaysHowFarItHasCome) {
+  std::vector<std::pair<std::string, std::string>> shown;
+  Files.BeforeRead = [&, previous = Files.BeforeRead](std::uint64_t offset) {
+    previous(offset);
+    shown.emplace_back(Text(ControlId::lblNumShips), Text(ControlId::lblNumSoldiers));
+  };
+
+  Click(ControlId::lstGames, IndexOf(ControlId::lstGames, "B"));
+
+  const std::pair<std::string, std::string> reading{"(reading \u2026)", "(reading \u2026)"};
+  const std::pair<std::string, std::string> twoThirds{"(reading \u2026 66%)",
+                                                      "(reading \u2026 66%)"};
+  EXPECT_EQ(shown, (std::vector{reading, reading, twoThirds}));
+  EXPECT_EQ(Text(ControlId::lblNumShips), "(defined: 300)");
 }
 
 TEST_F(Busy, TheWindowIsUpBeforeTheFirstSavegameIsRead) {

@@ -369,6 +369,7 @@ TEST_P(FontFallback, KeepsEveryLabelTextInsideItsBox) {
       {ControlId::lblNumShips, "(defined: 1,000)"},
       {ControlId::lblNumSoldiers, "(defined: 1,000)"},
       {ControlId::lblNumSoldiers, "(unreadable)"},
+      {ControlId::lblNumShips, "(reading \u2026 99%)"},
       {ControlId::lblNumShips, "(defined: 7)"},
   };
   for (const auto& [id, text] : values) {
@@ -432,6 +433,10 @@ TEST_P(GermanTexts, AreNotCut) {
   expectAllWhole();
   View->SetText(ControlId::lblNumSoldiers, std::string(i18n::Tr("(unreadable)")));
   expectWhole(ControlId::lblNumSoldiers);
+  View->SetText(ControlId::lblNumShips, std::string(i18n::Tr("(reading \u2026)")));
+  expectWhole(ControlId::lblNumShips);
+  View->SetText(ControlId::lblNumShips, i18n::TrFormat("(reading \u2026 %s%%)", {"99"}));
+  expectWhole(ControlId::lblNumShips);
 }
 
 const FaceCase kGermanFaceCases[] = {
