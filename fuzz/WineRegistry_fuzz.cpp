@@ -7,6 +7,7 @@
 // only some keys reads those as the whole parse does; and the program's value reader survives
 // every value in both requested types, and takes only a text for a folder.
 // The same for deep keys and long lines built from a piece of the input.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -93,34 +94,48 @@ WineRegistryFile CheckFile(std::string_view text) {
 
 // A parse that keeps only some keys answers for each of them as the whole parse does: every
 // third key of the file, in upper case when it has ASCII letters, the parent of each, and keys
-// the file may lack.
+// the file may lack. Of every other key asked for, only its first value and a value the file
+// may lack are asked for.
 void CheckKeyFilter(std::string_view text, const WineRegistryFile& file) {
-  std::vector<std::string> wanted = {"software\\wow6432node", "no\\such\\key"};
+  std::vector<platform::posix::WantedKey> wanted = {{"software\\wow6432node"}, {"no\\such\\key"}};
   std::size_t index = 0;
   for (const auto& [path, values] : file.Keys) {
     if (index++ % 3 != 0) continue;
     std::string upper = path;
     for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    wanted.push_back(upper);
+    std::vector<std::string> names;
+    if (index % 2 == 0) names = {values.empty() ? "" : values.begin()->first, "no such value"};
+    wanted.push_back({upper, names});
     const std::size_t slash = path.rfind('\\');
-    if (slash != std::string::npos) wanted.push_back(path.substr(0, slash));
+    if (slash != std::string::npos) wanted.push_back({path.substr(0, slash)});
     if (wanted.size() >= 16) break;
   }
   const WineRegistryFile kept = ParseWineRegistry(text, wanted);
   FUZZ_CHECK(kept.Win64 == file.Win64);
   FUZZ_CHECK(kept.Keys.size() <= wanted.size() + 1);
-  for (const std::string& key : wanted) {
-    const std::string folded = FoldCase(key);
+  for (const auto& key : wanted) {
+    const std::string folded = FoldCase(key.Path);
     const auto* want = file.Find(folded);
     const auto* got = kept.Find(folded);
     FUZZ_CHECK((want == nullptr) == (got == nullptr));
     if (want == nullptr) continue;
-    FUZZ_CHECK(got->size() == want->size());
+    // A key asked for both wholly and in part is kept whole; every key here that is asked
+    // for in part is asked for once.
+    const bool whole =
+        key.Values.empty() || std::any_of(wanted.begin(), wanted.end(), [&](const auto& other) {
+          return other.Values.empty() && FoldCase(other.Path) == folded;
+        });
+    std::size_t keptValues = 0;
     for (const auto& [name, value] : *want) {
+      if (!whole && std::find(key.Values.begin(), key.Values.end(), name) == key.Values.end()) {
+        continue;
+      }
+      ++keptValues;
       const auto it = got->find(name);
       FUZZ_CHECK(it != got->end() && it->second.Type == value.Type &&
                  it->second.Data == value.Data);
     }
+    FUZZ_CHECK(got->size() == keptValues);
   }
 }
 

@@ -20,11 +20,12 @@
 #include "platform/JournalFile.h"
 #include "platform/Locale.h"
 #include "platform/posix/PosixFileSystem.h"
-#include "platform/posix/WineRegistry.h"
 #include "platform/qt/QtFolderPicker.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "platform/qt/QtShell.h"
+#include "setup/GameFolders.h"
 #include "window/frmCorvanta.h"
+#include "wineprefix/GameRegistry.h"
 #include "wineprefix/PrefixChoice.h"
 #include "wineprefix/PrefixSettings.h"
 
@@ -37,7 +38,7 @@ wineprefix::PrefixContext MakePrefixContext(platform::ISettingsStore& settings) 
           window::kSettingsApp,
           window::kSettingsSection,
           wineprefix::PlacesFromEnvironment(wineprefix::HomeFolder()),
-          {window::kGameKey, "GAMEPATH"}};
+          {setup::kGameKey, setup::kGamePathValue}};
 }
 
 // A command of the command line, run in the Wine prefix the window would use, before any
@@ -69,7 +70,7 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   wineprefix::PrefixSettings prefixSettings(settings, context.App, context.Section, decision.Use);
   prefixSettings.ReadEarlierFolders(wineprefix::RememberedPrefix(context));
   const std::unique_ptr<platform::IRegistry> registry =
-      platform::posix::WineRegistry::FromPrefix(decision.Use.Folder);
+      wineprefix::ReadGameRegistry(decision.Use.Folder);
   const std::unique_ptr<platform::IEnvironmentExpander> environment =
       platform::NativeEnvironment(*registry);
   platform::posix::PosixFileSystem files(decision.Use.Folder);
@@ -144,8 +145,7 @@ int main(int argc, char* argv[]) {
   wineprefix::PrefixSettings prefixSettings(settings, context.App, context.Section, prefix);
   prefixSettings.AdoptEarlierFolders(remembered);
 
-  const std::unique_ptr<platform::IRegistry> registry =
-      posix::WineRegistry::FromPrefix(prefix.Folder);
+  const std::unique_ptr<platform::IRegistry> registry = wineprefix::ReadGameRegistry(prefix.Folder);
   const std::unique_ptr<platform::IEnvironmentExpander> environment =
       platform::NativeEnvironment(*registry);
   posix::PosixFileSystem files(prefix.Folder);

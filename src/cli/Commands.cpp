@@ -197,8 +197,8 @@ std::optional<Game> FindGame(const CommandServices& services) {
   game.Root = folders.GAMESPath;
   game.Profiles = discovery::ScanProfiles(services.Files, game.Root);
   game.Current = discovery::CurrentProfile(
-      game.Profiles,
-      setup::ReadGameText(services.Registry, platform::RegRoot::CurrentUser, "AKTPLAYER", report));
+      game.Profiles, setup::ReadGameText(services.Registry, platform::RegRoot::CurrentUser,
+                                         setup::kPlayerValue, report));
   return game;
 }
 

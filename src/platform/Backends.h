@@ -1,7 +1,7 @@
 // The backends of the machine the program runs on, for the frontends to hand to the logic.
 // The registry, the settings store, the folder dialog and the shell are the system's own on
 // Windows (platform/win32/Win32Backends.h); on Linux the program makes them for the Wine prefix
-// it decided on (posix::WineRegistry::FromPrefix, and the Qt backends).
+// it decided on (a posix::WineRegistry read from the prefix's files, and the Qt backends).
 #pragma once
 
 #include <memory>

@@ -34,10 +34,10 @@ GameFolders FindGameFolders(platform::IRegistry& registry, platform::ISettingsSt
     return BeforeNul(settings.Read(kSettingsApp, kSettingsSection, key, ""));
   };
   GameFolders folders;
-  if (auto folder = FolderValue(registry, environment, kGameKey, "GAMEPATH", report)) {
+  if (auto folder = FolderValue(registry, environment, kGameKey, kGamePathValue, report)) {
     folders.ANNOPath = discovery::AddBackslash(*folder);
     folders.From = FolderSource::GameKey;
-  } else if (auto gog = FolderValue(registry, environment, kGogGameKey, "path", report)) {
+  } else if (auto gog = FolderValue(registry, environment, kGogGameKey, kGogPathValue, report)) {
     folders.ANNOPath = discovery::AddBackslash(*gog);
     folders.From = FolderSource::GogKey;
   } else if (auto stored = setting(kSettingANNOPath); !stored.empty()) {

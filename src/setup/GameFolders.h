@@ -15,6 +15,13 @@ namespace corvanta::setup {
 inline constexpr const char* kGameKey = "Software\\Max-Design\\ANNO1503";
 // The GOG release records its folder here when its installer ran (32-bit view, value "path").
 inline constexpr const char* kGogGameKey = "SOFTWARE\\GOG.com\\Games\\1438074791";
+// The values read of those keys, and nothing else of the registry but the environment that an
+// expandable folder needs: a Wine prefix's registry is read only so far.
+inline constexpr const char* kGamePathValue = "GAMEPATH";
+inline constexpr const char* kGogPathValue = "path";
+inline constexpr const char* kPlayerValue = "AKTPLAYER";   // below HKEY_CURRENT_USER
+inline constexpr const char* kVersionValue = "VERSION";    // below HKEY_LOCAL_MACHINE
+inline constexpr const char* kLanguageValue = "LANGUAGE";  // below HKEY_LOCAL_MACHINE
 inline constexpr const char* kSettingsApp = "Corvanta";
 inline constexpr const char* kSettingsSection = "Settings";
 inline constexpr const char* kSettingANNOPath = "ANNOPath";

@@ -401,18 +401,18 @@ bool frmCorvanta::InitProg() {
 
   GetProfiles();
 
-  const auto player =
-      setup::ReadGameText(Services_.Registry, platform::RegRoot::CurrentUser, "AKTPLAYER", report);
+  const auto player = setup::ReadGameText(Services_.Registry, platform::RegRoot::CurrentUser,
+                                          setup::kPlayerValue, report);
   if (const auto current = discovery::CurrentProfile(Profiles_, player)) {
     SelectListItem(lstProfiles, static_cast<int>(*current));
   }
 
   GetSaveGames();
 
-  const auto version =
-      setup::ReadGameText(Services_.Registry, platform::RegRoot::LocalMachine, "VERSION", report);
-  const auto language =
-      setup::ReadGameText(Services_.Registry, platform::RegRoot::LocalMachine, "LANGUAGE", report);
+  const auto version = setup::ReadGameText(Services_.Registry, platform::RegRoot::LocalMachine,
+                                           setup::kVersionValue, report);
+  const auto language = setup::ReadGameText(Services_.Registry, platform::RegRoot::LocalMachine,
+                                            setup::kLanguageValue, report);
   if (version && language && !version->empty() && !language->empty()) {
     View_.SetText(lblANNOVers, *version + "/" + *language);
   }

@@ -17,6 +17,7 @@ namespace corvanta::wineprefix {
 namespace {
 
 using platform::RegRoot;
+using platform::posix::WantedKey;
 using platform::posix::WineEnvironment;
 using platform::posix::WineRegistry;
 using platform::posix::WineRegistryFile;
@@ -36,7 +37,7 @@ class PrefixEnvironment final : public platform::IEnvironmentExpander {
 
   std::string Expand(const std::string& text) override {
     if (!Registry_) {
-      const std::vector<std::string> keys = WineEnvironment::KeysRead(RegRoot::CurrentUser);
+      const std::vector<WantedKey> keys = WineEnvironment::KeysRead(RegRoot::CurrentUser);
       std::string buffer;
       Registry_ = std::make_unique<WineRegistry>(
           Machine_, platform::posix::ReadWineHive(Join(Prefix_, "user.reg"), &keys, buffer));
@@ -110,8 +111,9 @@ std::optional<GamePrefix> GameIn(const PrefixCandidate& candidate, const GameKey
 
 std::optional<GamePrefix> ReadGameIn(const PrefixCandidate& candidate, const GameKey& game,
                                      std::string& buffer) {
-  std::vector<std::string> keys = WineRegistry::KeysOpened(RegRoot::LocalMachine, game.Key);
-  for (std::string& key : WineEnvironment::KeysRead(RegRoot::LocalMachine)) {
+  std::vector<WantedKey> keys =
+      WineRegistry::KeysOpened(RegRoot::LocalMachine, game.Key, {game.Value});
+  for (WantedKey& key : WineEnvironment::KeysRead(RegRoot::LocalMachine)) {
     keys.push_back(std::move(key));
   }
   const std::string systemReg = Join(candidate.Folder, "system.reg");

@@ -23,6 +23,7 @@
 #include "support/WindowFixture.h"
 #include "support/WinePrefix.h"
 #include "support/WineRegFile.h"
+#include "wineprefix/GameRegistry.h"
 #include "wineprefix/SyntheticHome.h"
 
 namespace corvanta::wineprefix {
@@ -74,7 +75,7 @@ TEST_P(GameFolders, AreOfferedAsTheWindowTakesThem) {
   EXPECT_EQ(game ? game->GameFolder : "", row.Want);
 
   // The window as the program makes it for this prefix.
-  const auto registry = platform::posix::WineRegistry::FromPrefix(root);
+  const auto registry = wineprefix::ReadGameRegistry(root);
   platform::posix::WineEnvironment environment(*registry);
   platform::posix::PosixFileSystem files(root);
   Picker.Answers = {"C:\\Picked"};

@@ -19,6 +19,7 @@
 #include "support/TempDir.h"
 #include "support/WinePrefix.h"
 #include "window/frmCorvanta.h"
+#include "wineprefix/GameRegistry.h"
 #include "wineprefix/SyntheticHome.h"
 
 namespace corvanta::wineprefix {
@@ -31,7 +32,7 @@ constexpr const char* kSection = "Settings";
 // A window over `settings` on the prefix in `folder`, made as the program makes it.
 struct WindowOnPrefix {
   WindowOnPrefix(const std::string& folder, platform::ISettingsStore& settings)
-      : Registry(platform::posix::WineRegistry::FromPrefix(folder)),
+      : Registry(wineprefix::ReadGameRegistry(folder)),
         Files(folder),
         Undo(JournalFile, folder),
         Form(View, window::Services{.Files = Files,

@@ -61,10 +61,10 @@ std::string WineEnvironment::Expand(const std::string& text) {
                                 [this](const std::string& name) { return Value(name, true); });
 }
 
-std::vector<std::string> WineEnvironment::KeysRead(RegRoot root) {
+std::vector<WantedKey> WineEnvironment::KeysRead(RegRoot root) {
   if (root == RegRoot::CurrentUser) return WineRegistry::KeysOpened(root, kUserVariables);
-  std::vector<std::string> keys = WineRegistry::KeysOpened(root, kSystemVariables);
-  for (std::string& key : WineRegistry::KeysOpened(root, kWow64Software)) {
+  std::vector<WantedKey> keys = WineRegistry::KeysOpened(root, kSystemVariables);
+  for (WantedKey& key : WineRegistry::KeysOpened(root, kWow64Software)) {
     keys.push_back(std::move(key));
   }
   return keys;

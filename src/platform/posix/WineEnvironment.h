@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Registry.h"
+#include "platform/posix/WineRegistry.h"
 
 namespace corvanta::platform::posix {
 
@@ -23,7 +24,7 @@ class WineEnvironment final : public IEnvironmentExpander {
 
   // The keys Expand may open in the hive of `root`, as WineRegistry::KeysOpened gives them: a
   // prefix's registry parsed with only these (and the caller's own) expands as the whole does.
-  static std::vector<std::string> KeysRead(RegRoot root);
+  static std::vector<WantedKey> KeysRead(RegRoot root);
 
  private:
   std::optional<std::string> Value(const std::string& name, bool expandStored);

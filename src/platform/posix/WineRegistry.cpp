@@ -394,10 +394,14 @@ std::optional<std::string> WrittenForm(const std::string& folded) {
 // The keys a parse keeps, and which of them the file has named so far.
 class KeyFilter {
  public:
-  explicit KeyFilter(const std::vector<std::string>& keys) {
-    for (const std::string& key : keys) {
+  explicit KeyFilter(const std::vector<WantedKey>& keys) {
+    for (const WantedKey& key : keys) {
       Wanted wanted;
-      wanted.Folded = FoldCase(key);
+      wanted.Folded = FoldCase(key.Path);
+      if (!key.Values.empty()) {
+        wanted.Values.emplace();
+        for (const std::string& value : key.Values) wanted.Values->push_back(FoldCase(value));
+      }
       wanted.Written = WrittenForm(wanted.Folded);
       Head head;
       if (wanted.Written) {
@@ -412,6 +416,24 @@ class KeyFilter {
       Wanted_.push_back(std::move(wanted));
       Heads_.push_back(head);
     }
+    // A key asked for twice keeps what either asks for.
+    for (Wanted& wanted : Wanted_) {
+      for (const Wanted& other : Wanted_) {
+        if (&other == &wanted || other.Folded != wanted.Folded || !wanted.Values) continue;
+        if (!other.Values) {
+          wanted.Values.reset();
+          break;
+        }
+        wanted.Values->insert(wanted.Values->end(), other.Values->begin(), other.Values->end());
+      }
+    }
+  }
+
+  // Whether the value of a folded name is kept in the key that Select last filled.
+  bool KeepsValue(const std::string& folded) const {
+    return Selected_ == nullptr || !Selected_->Values ||
+           std::find(Selected_->Values->begin(), Selected_->Values->end(), folded) !=
+               Selected_->Values->end();
   }
 
   // Whether nothing is wanted of the key whose line's text behind the "[" begins `rest`, which
@@ -456,10 +478,12 @@ class KeyFilter {
       Relations_.push_back(relation);
     }
     WineRegistryValues* kept = nullptr;
+    Selected_ = nullptr;
     for (std::size_t i = 0; i < Wanted_.size(); ++i) {
       Wanted& wanted = Wanted_[i];
       if (Relations_[i] == Relation::Same) {
         kept = &file.Keys[wanted.Folded];
+        Selected_ = &wanted;
         wanted.Named = true;
       } else if (Relations_[i] == Relation::Below && !wanted.Named &&
                  ParseEscaped(line, ']')) {  // a key line without its bracket names nothing
@@ -474,7 +498,8 @@ class KeyFilter {
   struct Wanted {
     std::string Folded;
     std::optional<std::string> Written;  // none: the line's name must be read to compare
-    bool Named = false;                  // the file names it, as a key or as a parent
+    std::optional<std::vector<std::string>> Values;  // folded; none: every value
+    bool Named = false;                              // the file names it, as a key or as a parent
   };
 
   // The first sixteen bytes of a wanted path's Written form, which of them it has, and which
@@ -492,9 +517,11 @@ class KeyFilter {
     if (!name) return nullptr;
     const std::string folded = FoldedName(name->Text);
     WineRegistryValues* kept = nullptr;
+    Selected_ = nullptr;
     for (Wanted& wanted : Wanted_) {
       if (folded == wanted.Folded) {
         kept = &file.Keys[wanted.Folded];
+        Selected_ = &wanted;
       } else if (folded.size() > wanted.Folded.size() && folded.starts_with(wanted.Folded) &&
                  folded[wanted.Folded.size()] == '\\') {
         file.Keys[wanted.Folded];
@@ -507,8 +534,9 @@ class KeyFilter {
   }
 
   std::vector<Wanted> Wanted_;
-  std::vector<Head> Heads_;          // one per wanted key, kept apart for a quick pass
-  std::vector<Relation> Relations_;  // of the line at hand, one per wanted key
+  std::vector<Head> Heads_;           // one per wanted key, kept apart for a quick pass
+  std::vector<Relation> Relations_;   // of the line at hand, one per wanted key
+  const Wanted* Selected_ = nullptr;  // whose values the key being filled keeps
 };
 
 WineRegistryFile Parse(std::string_view text, KeyFilter* filter) {
@@ -556,7 +584,9 @@ WineRegistryFile Parse(std::string_view text, KeyFilter* filter) {
         }
         rest = TrimLeft(rest);
         if (rest.empty() || rest.front() != '=') break;
+        // A value not asked for is read all the same: only its data tells where it ends.
         auto value = ParseData(TrimLeft(rest.substr(1)), lines);
+        if (filter != nullptr && !filter->KeepsValue(name)) break;
         if (value) {
           (*key)[name] = std::move(*value);
         } else {
@@ -588,12 +618,12 @@ WineRegistryFile ParseWineRegistry(std::string_view text) {
   return Parse(text, nullptr);
 }
 
-WineRegistryFile ParseWineRegistry(std::string_view text, const std::vector<std::string>& keys) {
+WineRegistryFile ParseWineRegistry(std::string_view text, const std::vector<WantedKey>& keys) {
   KeyFilter filter(keys);
   return Parse(text, &filter);
 }
 
-WineRegistryFile ReadWineHive(const std::string& file, const std::vector<std::string>* keys,
+WineRegistryFile ReadWineHive(const std::string& file, const std::vector<WantedKey>* keys,
                               std::string& buffer) {
   if (!ReadRegularFile(file, kMaxRegistryFileBytes, buffer)) buffer.clear();
   return keys != nullptr ? ParseWineRegistry(buffer, *keys) : ParseWineRegistry(buffer);
@@ -602,20 +632,14 @@ WineRegistryFile ReadWineHive(const std::string& file, const std::vector<std::st
 WineRegistry::WineRegistry(WineRegistryFile machine, WineRegistryFile user)
     : Machine_(std::move(machine)), User_(std::move(user)) {}
 
-std::unique_ptr<WineRegistry> WineRegistry::FromPrefix(const std::string& prefix) {
-  std::string buffer;
-  WineRegistryFile machine = ReadWineHive(prefix + "/system.reg", nullptr, buffer);
-  return std::make_unique<WineRegistry>(std::move(machine),
-                                        ReadWineHive(prefix + "/user.reg", nullptr, buffer));
-}
-
-std::vector<std::string> WineRegistry::KeysOpened(RegRoot root, const std::string& path) {
+std::vector<WantedKey> WineRegistry::KeysOpened(RegRoot root, const std::string& path,
+                                                const std::vector<std::string>& values) {
   std::string folded = FoldCase(path);
-  std::vector<std::string> keys;
+  std::vector<WantedKey> keys;
   if (root == RegRoot::LocalMachine) {
-    if (auto view = Wow64View(folded)) keys.push_back(std::move(*view));
+    if (auto view = Wow64View(folded)) keys.push_back({std::move(*view), values});
   }
-  keys.push_back(std::move(folded));
+  keys.push_back({std::move(folded), values});
   return keys;
 }
 

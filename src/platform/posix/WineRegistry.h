@@ -43,29 +43,37 @@ inline constexpr std::size_t kMaxRegistryFileBytes = std::size_t{256} << 20;
 // cut off is left out as if it were missing.
 WineRegistryFile ParseWineRegistry(std::string_view text);
 
-// The same, keeping only the keys at `keys` (paths relative to the hive, in any case): for each
-// of them Find answers exactly as after reading every key, a key that the file names only as
-// the parent of others included. The other keys' lines are passed over with a memory search
-// for the next key line, which makes this a small part of the cost of reading them all.
-WineRegistryFile ParseWineRegistry(std::string_view text, const std::vector<std::string>& keys);
+// A key that a parse in part keeps: its path relative to the hive and the names of the values
+// to keep of it, both in any case; no names keeps every value.
+struct WantedKey {
+  std::string Path;
+  std::vector<std::string> Values = {};
+};
+
+// The same, keeping only the keys at `keys`: for each of them Find answers exactly as after
+// reading every key, a key that the file names only as the parent of others included, and
+// holds the values asked for as the whole file does. The other keys' lines are passed over
+// with a memory search for the next key line, which makes this a small part of the cost of
+// reading them all; values not asked for are read and dropped, so that a key written a million
+// times over costs no memory.
+WineRegistryFile ParseWineRegistry(std::string_view text, const std::vector<WantedKey>& keys);
 
 // A registry file of a prefix (system.reg, user.reg), whole or with only `keys` when given. A
 // file that is missing, is no regular file (a folder, a pipe, a device), cannot be read or is
 // larger than kMaxRegistryFileBytes is a hive with no keys; nothing here waits or fails.
 // `buffer` holds the text while it is read, and keeps its storage for the next file.
-WineRegistryFile ReadWineHive(const std::string& file, const std::vector<std::string>* keys,
+WineRegistryFile ReadWineHive(const std::string& file, const std::vector<WantedKey>* keys,
                               std::string& buffer);
 
 class WineRegistry final : public IRegistry {
  public:
   WineRegistry(WineRegistryFile machine, WineRegistryFile user);
-  // Reads every key of <prefix>/system.reg and <prefix>/user.reg now, as ReadWineHive does.
-  static std::unique_ptr<WineRegistry> FromPrefix(const std::string& prefix);
-
   // The keys that Open(root, path) looks at, folded, in its order (for HKLM the 32-bit view
-  // first): what a registry parsed with only some keys must keep for that Open to answer as
+  // first), each with `values`: what a registry parsed with only some keys must keep for that
+  // Open, and a Query of each of `values` (of every value when none are given), to answer as
   // the whole registry does.
-  static std::vector<std::string> KeysOpened(RegRoot root, const std::string& path);
+  static std::vector<WantedKey> KeysOpened(RegRoot root, const std::string& path,
+                                           const std::vector<std::string>& values = {});
 
   // HKLM is read in the 32-bit view of a win64 prefix, as the 32-bit game does: a path below
   // Software is looked up below Software\Wow6432Node first, then as given. A key reads the

@@ -18,6 +18,7 @@
 #include "support/Watchdog.h"
 #include "support/WindowFixture.h"
 #include "support/WineRegFile.h"
+#include "wineprefix/GameRegistry.h"
 
 namespace corvanta::test {
 namespace {
@@ -130,7 +131,7 @@ class GamePrefix : public WindowTest {
   // A window loaded as the program loads it on the prefix: its registry read now, its drive
   // paths mapped through it.
   window::LoadOutcome LoadPrefix(platform::ISettingsStore& settings) {
-    Registry_ = platform::posix::WineRegistry::FromPrefix(Dir.Native("prefix").string());
+    Registry_ = wineprefix::ReadGameRegistry(Dir.Native("prefix").string());
     Form = std::make_unique<window::frmCorvanta>(
         View, window::Services{PrefixFiles_, *Registry_, settings, Picker, Shell, UndoJournal,
                                Separator, MakerURL});

@@ -35,6 +35,7 @@
 #include "support/TempDir.h"
 #include "window/Layout.h"
 #include "window/frmCorvanta.h"
+#include "wineprefix/GameRegistry.h"
 
 namespace corvanta::test::qt {
 namespace {
@@ -90,7 +91,7 @@ class QtWindowTest : public ::testing::Test {
   // Makes the window and the logic over it, and starts them as the program does; false when
   // loading ended the program.
   bool Start() {
-    Registry_ = platform::posix::WineRegistry::FromPrefix(Prefix.Root().string());
+    Registry_ = wineprefix::ReadGameRegistry(Prefix.Root().string());
     Window = std::make_unique<QtWindow>(nullptr, WineFontsDir);
     Form = std::make_unique<window::frmCorvanta>(
         *Window,

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -314,9 +315,17 @@ TEST(WineRegistry, AnUnknownArchitectureStopsReading) {
   EXPECT_EQ(file.Keys.count("software\\test"), 0u);
 }
 
+// Both files of a prefix, every key of them.
+std::unique_ptr<WineRegistry> WholePrefix(const std::string& prefix) {
+  std::string buffer;
+  WineRegistryFile machine = ReadWineHive(prefix + "/system.reg", nullptr, buffer);
+  return std::make_unique<WineRegistry>(std::move(machine),
+                                        ReadWineHive(prefix + "/user.reg", nullptr, buffer));
+}
+
 // What `wine reg add` really wrote into a 64-bit prefix.
 TEST(WineRegistry, ReadsAPrefixThatWineWrote) {
-  const auto registry = WineRegistry::FromPrefix(RealPrefix());
+  const auto registry = WholePrefix(RealPrefix());
   const std::string key = "Software\\Max-Design\\ANNO1503";
   ExpectData(Read(*registry, RegRoot::LocalMachine, key, "GAMEPATH"),
              test::TextData(kRegSz, test::Terminated(u"C:\\Games\\ANNO1503")));
@@ -357,7 +366,7 @@ TEST(WineRegistry, ReadsAPrefixThatWineWrote) {
 
 TEST(WineRegistry, APrefixWithoutRegistryFilesHasNoKeys) {
   test::TempDir empty;
-  const auto registry = WineRegistry::FromPrefix(empty.Native().string());
+  const auto registry = WholePrefix(empty.Native().string());
   EXPECT_EQ(registry->Open(RegRoot::LocalMachine, ""), nullptr);
   EXPECT_EQ(registry->Open(RegRoot::CurrentUser, "Software"), nullptr);
 }
@@ -458,11 +467,12 @@ constexpr const char* kGame = "Software\\Max-Design\\ANNO1503";
 constexpr const char* kWowGameKey = "[Software\\\\Wow6432Node\\\\Max-Design\\\\ANNO1503] 1\n";
 constexpr const char* kGameValue = "\"GAMEPATH\"=\"C:\\\\Games\\\\ANNO 1503\"\n";
 
-// What the prefix search keeps of a system.reg: the game's key in both views, and what the
+// What the prefix search keeps of a system.reg: the game's folder in both views, and what the
 // environment of a 64-bit prefix is read from.
-std::vector<std::string> SearchKeys() {
-  std::vector<std::string> keys = WineRegistry::KeysOpened(RegRoot::LocalMachine, kGame);
-  for (std::string& key : WineEnvironment::KeysRead(RegRoot::LocalMachine)) keys.push_back(key);
+std::vector<WantedKey> SearchKeys() {
+  std::vector<WantedKey> keys =
+      WineRegistry::KeysOpened(RegRoot::LocalMachine, kGame, {"GAMEPATH"});
+  for (WantedKey& key : WineEnvironment::KeysRead(RegRoot::LocalMachine)) keys.push_back(key);
   return keys;
 }
 
@@ -476,36 +486,49 @@ std::string WithCrLf(std::string text) {
 struct FilterRow {
   const char* Name;
   std::string Text;
-  std::vector<std::string> Keys = SearchKeys();
+  std::vector<WantedKey> Keys = SearchKeys();
   friend void PrintTo(const FilterRow& row, std::ostream* os) { *os << row.Name; }
 };
 
 class KeyFilter : public ::testing::TestWithParam<FilterRow> {};
 
-// Whatever the file holds, the keys asked for read as from the whole file, and nothing else is
-// kept: the prefix search reads only these from every prefix it looks at.
-TEST_P(KeyFilter, KeepsOnlyTheKeysAskedForAndReadsThemAsTheWholeFile) {
+// Whatever the file holds, the keys and values asked for read as from the whole file, and
+// nothing else is kept: the program reads only these from every prefix it looks at.
+TEST_P(KeyFilter, KeepsOnlyWhatIsAskedForAndReadsItAsTheWholeFile) {
   const FilterRow& row = GetParam();
   const WineRegistryFile whole = ParseWineRegistry(row.Text);
   const WineRegistryFile kept = ParseWineRegistry(row.Text, row.Keys);
 
   EXPECT_EQ(kept.Win64, whole.Win64);
   EXPECT_EQ(kept.Keys.count(""), whole.Keys.count(""));
-  std::set<std::string> asked = {""};
-  for (const std::string& key : row.Keys) {
-    const std::string folded = FoldCase(key);
-    asked.insert(folded);
+  // By folded path, the value names asked for; none where every value is.
+  std::map<std::string, std::optional<std::set<std::string>>> asked = {
+      {"", std::set<std::string>{}}};
+  for (const WantedKey& key : row.Keys) {
+    const std::string folded = FoldCase(key.Path);
+    auto [it, fresh] = asked.try_emplace(folded, std::set<std::string>{});
+    if (key.Values.empty()) {
+      it->second.reset();
+    } else if (it->second) {
+      for (const std::string& value : key.Values) it->second->insert(FoldCase(value));
+    }
+  }
+  for (const auto& [folded, names] : asked) {
+    if (folded.empty()) continue;
     const WineRegistryValues* want = whole.Find(folded);
     const WineRegistryValues* got = kept.Find(folded);
-    ASSERT_EQ(got != nullptr, want != nullptr) << key;
+    ASSERT_EQ(got != nullptr, want != nullptr) << folded;
     if (want == nullptr) continue;
-    ASSERT_EQ(got->size(), want->size()) << key;
+    std::size_t wanted = 0;
     for (const auto& [name, value] : *want) {
+      if (names && names->count(name) == 0) continue;
+      ++wanted;
       const auto it = got->find(name);
-      ASSERT_NE(it, got->end()) << key << " " << name;
-      EXPECT_EQ(it->second.Type, value.Type) << key << " " << name;
-      EXPECT_EQ(it->second.Data, value.Data) << key << " " << name;
+      ASSERT_NE(it, got->end()) << folded << " " << name;
+      EXPECT_EQ(it->second.Type, value.Type) << folded << " " << name;
+      EXPECT_EQ(it->second.Data, value.Data) << folded << " " << name;
     }
+    EXPECT_EQ(got->size(), wanted) << folded;
   }
   for (const auto& [path, values] : kept.Keys) EXPECT_EQ(asked.count(path), 1u) << path;
 }
@@ -551,7 +574,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterRow{"KeysThatAreNotWrittenAsTheyAre",
                   Machine("[Software\\\\M\\xfcller\\\\A\\]B] 1\n\"V\"=\"1\"\n"
                           "[Software\\\\M\xC3\xBCller] 1\n\"W\"=\"2\"\n"),
-                  {"Software\\M\xC3\xBCller\\A]B", "SOFTWARE\\M\xC3\x9CLLER"}},
+                  {{"Software\\M\xC3\xBCller\\A]B"}, {"SOFTWARE\\M\xC3\x9CLLER"}}},
         // A byte list that goes on over a line takes the next line as its own, even a key's.
         FilterRow{"AByteListRunsIntoTheKeyLine",
                   Machine("[Software\\\\Other] 1\n\"v\"=hex:01,\\\n" + std::string(kWowGameKey) +
@@ -560,6 +583,21 @@ INSTANTIATE_TEST_SUITE_P(
                   Machine("[Software\\\\Other\n\"v\"=hex:01,\\\n" + std::string(kWowGameKey) +
                           kGameValue + "[Software\\\\Other] 1\n; comment \\ \n" + kWowGameKey +
                           "\"A\"=hex:01,\\\n  02\n")},
+        // The game's key written over and over with values of its own: only the folder stays,
+        // and a dropped byte list still takes its next line.
+        FilterRow{"OnlyTheValuesAskedFor",
+                  Machine(std::string(kWowGameKey) + "\"Junk1\"=\"x\"\n\"gamepath\"=dword:5\n" +
+                          kWowGameKey + "\"Junk2\"=hex:01,\\\n\"GAMEPATH\"=\"C:\\\\No\"\n" +
+                          kWowGameKey + "\"Junk3\"=str(2):\"%A%\"\n" + kGameValue)},
+        FilterRow{"AKeyAskedForTwiceKeepsWhatEitherAsks",
+                  Machine(std::string(kWowGameKey) + kGameValue + "\"Version\"=dword:5df\n" +
+                          "\"Other\"=\"o\"\n"),
+                  {{"Software\\Wow6432Node\\Max-Design\\ANNO1503", {"GAMEPATH"}},
+                   {"SOFTWARE\\WOW6432NODE\\MAX-DESIGN\\ANNO1503", {"version"}}}},
+        FilterRow{"AKeyAskedForWhollyOnceKeepsEveryValue",
+                  Machine(std::string(kWowGameKey) + kGameValue + "\"Other\"=\"o\"\n"),
+                  {{"Software\\Wow6432Node\\Max-Design\\ANNO1503", {"GAMEPATH"}},
+                   {"Software\\Wow6432Node\\Max-Design\\ANNO1503"}}},
         FilterRow{"TheEnvironmentOfA32BitPrefix",
                   Machine("[System\\\\CurrentControlSet\\\\Control\\\\Session Manager\\\\"
                           "Environment] 1\n\"ProgramFiles\"=\"P:\\\\Apps\"\n",
