@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 #include "support/WineRegFile.h"
 
@@ -162,6 +163,70 @@ bool PrepareProtonHome(const fs::path& root, ProtonHome& home, std::string& erro
   fs::create_directories(home.EmptyHome, ec);
   if (!WriteText(stamp, std::string(kProtonLayout) + "\n")) {
     error = "cannot write below " + folder.string();
+    return false;
+  }
+  return true;
+}
+
+bool PrepareHeavyFiles(const fs::path& root, HeavyFiles& files, std::string& error) {
+  constexpr const char* kHeavyLayout = "corvanta heavy files 3";
+  std::error_code ec;
+  const fs::path folder = fs::absolute(root / "heavy", ec);
+  files.LargePrefix = (folder / "large").string();
+  files.CraftedPrefix = (folder / "crafted").string();
+  files.LauncherHome = (folder / "launchers").string();
+  const fs::path lutris = folder / "launchers/.config/lutris/games";
+  const fs::path heroic = folder / "launchers/.config/heroic";
+  files.LauncherFiles = {lutris / "a-list.yml", lutris / "b-flow.yml", lutris / "c-good.yml",
+                         heroic / "GamesConfig/1438074791.json",
+                         heroic / "gog_store/installed.json"};
+  const fs::path stamp = folder / "layout";
+  {
+    std::ifstream in(stamp);
+    std::string version;
+    if (std::getline(in, version) && version == kHeavyLayout) return true;
+  }
+  fs::remove_all(folder, ec);
+  const std::string user = test::WineRegFile(test::WineRegFile::Hive::User)
+                               .Key("Software\\Max-Design\\ANNO1503")
+                               .Text("AKTPLAYER", "Spieler")
+                               .Contents();
+  // As many keys of the fresh prefix's kind as make the size: estimated from a fresh prefix's,
+  // then mended once, as the keys' numbers grow longer.
+  int largeKeys = static_cast<int>(static_cast<double>(kFillerKeys) * kLargeRegistryBytes /
+                                   static_cast<double>(SystemReg(false).size()));
+  std::string large = SystemReg(true, largeKeys);
+  largeKeys = static_cast<int>(static_cast<double>(largeKeys) * kLargeRegistryBytes /
+                               static_cast<double>(large.size()));
+  large = SystemReg(true, largeKeys);
+  test::WineRegFile crafted(test::WineRegFile::Hive::Machine);
+  for (int i = 0; crafted.Contents().size() < kCraftedRegistryBytes; ++i) {
+    crafted.Key("Software\\Wow6432Node\\Max-Design\\ANNO1503");
+    for (int k = 0; k < 4; ++k) crafted.Text("v" + std::to_string(i * 4 + k), "x");
+  }
+  crafted.Key("Software\\Wow6432Node\\Max-Design\\ANNO1503").Text("GAMEPATH", "C:\\Games");
+  bool written = true;
+  for (const auto& [prefix, text] : {std::pair{folder / "large", &std::as_const(large)},
+                                     std::pair{folder / "crafted", &crafted.Contents()}}) {
+    fs::create_directories(prefix / "drive_c", ec);
+    fs::create_directories(prefix / "dosdevices", ec);
+    written &= WriteText(prefix / "system.reg", *text) && WriteText(prefix / "user.reg", user);
+  }
+  std::string list;
+  while (list.size() + 4 < (1u << 20)) list += "- a\n";
+  std::string flow = "[";
+  while (flow.size() + 4 < (1u << 20)) flow += "[],";
+  flow += "]";
+  const fs::path game = folder / "launchers/p/anno";
+  fs::create_directories(game / "drive_c", ec);
+  fs::create_directories(game / "dosdevices", ec);
+  written &= WriteText(game / "system.reg", SystemReg(true)) &&
+             WriteText(game / "user.reg", user) && WriteText(files.LauncherFiles[0], list) &&
+             WriteText(files.LauncherFiles[1], flow) &&
+             WriteText(files.LauncherFiles[2], "game:\n  prefix: " + game.string() + "\n") &&
+             WriteText(files.LauncherFiles[3], flow) && WriteText(files.LauncherFiles[4], flow);
+  if (ec || !written || !WriteText(stamp, std::string(kHeavyLayout) + "\n")) {
+    error = "cannot make the heavy files below " + folder.string();
     return false;
   }
   return true;

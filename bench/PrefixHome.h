@@ -33,4 +33,21 @@ struct ProtonHome {
 
 bool PrepareProtonHome(const std::filesystem::path& root, ProtonHome& home, std::string& error);
 
+// Files at the sizes a long-used or a crafted machine holds: a prefix whose system.reg is
+// 250 MiB as Wine writes it, the game's key late in it (Large); one of 64 MiB that names the
+// game's key over and over, each time with new values (Crafted); and a home whose launcher
+// files are 1 MiB lists of empty nodes beside one good file naming the prefix with the game
+// (LauncherHome).
+inline constexpr std::size_t kLargeRegistryBytes = 250u << 20;
+inline constexpr std::size_t kCraftedRegistryBytes = 64u << 20;
+
+struct HeavyFiles {
+  std::string LargePrefix;
+  std::string CraftedPrefix;
+  std::string LauncherHome;
+  std::vector<std::filesystem::path> LauncherFiles;  // the crafted ones and the good one
+};
+
+bool PrepareHeavyFiles(const std::filesystem::path& root, HeavyFiles& files, std::string& error);
+
 }  // namespace corvanta::bench

@@ -41,6 +41,7 @@
 #include "support/MemoryWindow.h"
 #include "window/frmCorvanta.h"
 #include "wineprefix/GameInPrefix.h"
+#include "wineprefix/GameRegistry.h"
 
 extern char** environ;
 
@@ -382,8 +383,10 @@ void BM_ProfileClick(benchmark::State& state) {
   // The game holds other profiles too; this one is the current player's.
   registry.SetText(corvanta::platform::RegRoot::CurrentUser, corvanta::window::kGameKey,
                    "AKTPLAYER", corvanta::bench::kProfileName);
-  corvanta::window::frmCorvanta form(
-      view, {corvanta::platform::NativeFileSystem(), registry, settings, picker, shell, ",", ""});
+  corvanta::test::MemoryJournal journalFile;
+  corvanta::journal::Journal journal(journalFile, "");
+  corvanta::window::frmCorvanta form(view, {corvanta::platform::NativeFileSystem(), registry,
+                                            settings, picker, shell, journal, ",", ""});
   if (form.Form_Load() != corvanta::window::LoadOutcome::Show ||
       view.ListCount(corvanta::window::ControlId::lstGames) != corvanta::bench::kProfileSaveGames) {
     state.SkipWithError("the window did not start on the benchmark profile");
@@ -628,6 +631,84 @@ void BM_ProtonWithoutCache(benchmark::State& state) {
   }
 }
 
+// --- Heavy registries and launcher files ------------------------------------------------------
+
+corvanta::bench::HeavyFiles gHeavy;
+
+const std::string& HeavyPrefix(const benchmark::State& state) {
+  return state.range(0) == 0 ? gHeavy.LargePrefix : gHeavy.CraftedPrefix;
+}
+
+// The registry the program reads at start, of the 250 MiB (0) and the crafted 64 MiB (1)
+// system.reg; it must hold the game's folder.
+void BM_GameRegistry(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto registry = corvanta::wineprefix::ReadGameRegistry(HeavyPrefix(state));
+    if (!registry->Open(corvanta::platform::RegRoot::LocalMachine, corvanta::window::kGameKey)) {
+      state.SkipWithError("the registry read did not keep the game's key");
+      break;
+    }
+    benchmark::DoNotOptimize(registry);
+  }
+}
+
+// Reading the same two files whole into one buffer, as any reader of them must.
+std::size_t ReadWhole(const fs::path& path, std::string& buffer) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  struct stat st {};
+  fstat(fd, &st);
+  buffer.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  for (ssize_t n;
+       got < buffer.size() && (n = read(fd, buffer.data() + got, buffer.size() - got)) > 0;) {
+    got += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  return got;
+}
+
+void BM_GameRegistryFloor(benchmark::State& state) {
+  std::string buffer;
+  for (auto _ : state) {
+    const fs::path prefix = HeavyPrefix(state);
+    const std::size_t bytes =
+        ReadWhole(prefix / "system.reg", buffer) + ReadWhole(prefix / "user.reg", buffer);
+    if (bytes == 0) {
+      state.SkipWithError("the floor read nothing");
+      break;
+    }
+    benchmark::DoNotOptimize(buffer.data());
+  }
+}
+
+// The search of a home whose launcher files are crafted to cost a node every few bytes.
+void BM_CraftedLaunchers(benchmark::State& state) {
+  const corvanta::wineprefix::GameKey game{corvanta::window::kGameKey, "GAMEPATH"};
+  for (auto _ : state) {
+    const auto found = corvanta::wineprefix::PrefixesWithGame(gHeavy.LauncherHome, game);
+    if (found.size() != 1) {
+      state.SkipWithError("the search did not find the prefix beside the crafted files");
+      break;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+}
+
+void BM_CraftedLaunchersFloor(benchmark::State& state) {
+  std::string buffer;
+  for (auto _ : state) {
+    std::size_t bytes = 0;
+    for (const auto& file : gHeavy.LauncherFiles) bytes += ReadWhole(file, buffer);
+    bytes += ReadWhole(fs::path(gHeavy.LauncherHome) / "p/anno/system.reg", buffer);
+    if (bytes == 0) {
+      state.SkipWithError("the floor read nothing");
+      break;
+    }
+    benchmark::DoNotOptimize(buffer.data());
+  }
+}
+
 BENCHMARK(BM_ReadLimits)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLimitsEarly)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstChunkFloor)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
@@ -653,6 +734,10 @@ BENCHMARK(BM_ProtonFirstStart)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProtonSecondStart)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartEmptyHome)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartSecond)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameRegistry)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameRegistryFloor)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CraftedLaunchers)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CraftedLaunchersFloor)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // --- Peak memory -----------------------------------------------------------------------------
 
@@ -666,15 +751,17 @@ long StatusKb(const char* key) {
   return -1;
 }
 
-// Peak memory growth of one ReadLimits, and how long that read took.
+// Peak memory growth of one piece of work, and how long it took.
 struct Peak {
-  long Kb = -1;  // negative: the read did not find the record
+  long Kb = -1;  // negative: the work did not get its result
   double Seconds = 0;
 };
 
-// Growth of the resident set over the process's size before one ReadLimits of `path`: VmHWM
-// after resetting it, else the growth of ru_maxrss.
-Peak ReadLimitsPeak(const std::string& path, bool& exact) {
+// Growth of the resident set over the process's size before `work` (true when it got its
+// result; what it made is still held when it returns): VmHWM after resetting it, else the
+// growth of ru_maxrss.
+template <typename Work>
+Peak MeasurePeak(const Work& work, bool& exact) {
   const long before = StatusKb("VmRSS");
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -683,24 +770,63 @@ Peak ReadLimitsPeak(const std::string& path, bool& exact) {
   reset << "5" << std::flush;
   exact = reset.good();
   const auto start = std::chrono::steady_clock::now();
-  const sg::ReadResult result = sg::ReadLimits(corvanta::platform::NativeFileSystem(), path);
   Peak peak;
-  peak.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (result.Outcome != sg::ReadOutcome::Found) return peak;
-  if (exact) {
-    peak.Kb = StatusKb("VmHWM") - before;
-  } else {
-    getrusage(RUSAGE_SELF, &usage);
-    peak.Kb = usage.ru_maxrss - maxBefore;
-  }
+  const auto measure = [&] {
+    peak.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (exact) {
+      peak.Kb = StatusKb("VmHWM") - before;
+    } else {
+      getrusage(RUSAGE_SELF, &usage);
+      peak.Kb = usage.ru_maxrss - maxBefore;
+    }
+  };
+  if (!work(measure)) peak.Kb = -1;
   return peak;
 }
 
-constexpr std::string_view kPeakOf = "--peak-of=";
+// What --peak-of measures: ReadLimits of a savegame, the program's registry read of a prefix,
+// the prefix search of a home.
+enum class PeakOf { Limits, Registry, Search };
+constexpr std::string_view kPeakOf[] = {
+    "--peak-of-limits=", "--peak-of-registry=", "--peak-of-search="};
 
-// The same in a process of its own (this program started anew with --peak-of=<path>, which
-// prints "<kb> <exact> <seconds>"), so that no memory an earlier read freed is used again.
-Peak ReadLimitsPeakApart(const std::string& path, bool& exact) {
+Peak MeasurePeakOf(PeakOf what, const std::string& path, bool& exact) {
+  switch (what) {
+    case PeakOf::Limits:
+      return MeasurePeak(
+          [&](const auto& measure) {
+            const sg::ReadResult result =
+                sg::ReadLimits(corvanta::platform::NativeFileSystem(), path);
+            measure();
+            return result.Outcome == sg::ReadOutcome::Found;
+          },
+          exact);
+    case PeakOf::Registry:
+      return MeasurePeak(
+          [&](const auto& measure) {
+            const auto registry = corvanta::wineprefix::ReadGameRegistry(path);
+            measure();
+            return registry->Open(corvanta::platform::RegRoot::LocalMachine,
+                                  corvanta::window::kGameKey) != nullptr;
+          },
+          exact);
+    case PeakOf::Search:
+      return MeasurePeak(
+          [&](const auto& measure) {
+            const corvanta::wineprefix::GameKey game{corvanta::window::kGameKey, "GAMEPATH"};
+            const auto found = corvanta::wineprefix::PrefixesWithGame(path, game);
+            measure();
+            return found.size() == 1;
+          },
+          exact);
+  }
+  return Peak{};
+}
+
+// The same in a process of its own (this program started anew with --peak-of-...=<path>, which
+// prints "<kb> <exact> <seconds>"), so that no memory an earlier piece of work freed is used
+// again.
+Peak PeakApart(PeakOf what, const std::string& path, bool& exact) {
   Peak peak;
   int out[2];
   if (pipe(out) != 0) return peak;
@@ -708,7 +834,7 @@ Peak ReadLimitsPeakApart(const std::string& path, bool& exact) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::string args[] = {"corvanta_bench", std::string(kPeakOf) + path};
+  std::string args[] = {"corvanta_bench", std::string(kPeakOf[static_cast<int>(what)]) + path};
   char* argv[] = {args[0].data(), args[1].data(), nullptr};
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, environ);
@@ -915,12 +1041,65 @@ void PrintRatios(const RatioReporter& r, Peak big, Peak huge, bool exactPeak,
       secondRatio ? std::optional(*secondRatio <= 1.5) : std::nullopt);
 }
 
+// Peak memory of the program's registry read of the 250 MiB and the crafted 64 MiB
+// system.reg, and of the search beside the crafted launcher files.
+struct HeavyPeaks {
+  Peak Large, Crafted, Launchers;
+};
+
+void PrintHeavyRatios(const RatioReporter& r, const HeavyPeaks& peaks, bool exactPeak) {
+  const auto ms = [](std::optional<double> s) {
+    return s ? std::optional<double>(*s * 1e3) : std::nullopt;
+  };
+  const auto mib = [](const Peak& peak) {
+    return peak.Kb < 0 ? std::nullopt : std::optional(static_cast<double>(peak.Kb) / 1024);
+  };
+  const auto fileMib = [](const std::string& prefix) {
+    std::error_code ec;
+    const auto size = fs::file_size(fs::path(prefix) / "system.reg", ec);
+    return ec ? std::nullopt : std::optional(static_cast<double>(size) / (1 << 20));
+  };
+  const char* growth = exactPeak ? "VmHWM" : "maxrss";
+  const char* names[2] = {"250 MiB system.reg", "crafted 64 MiB system.reg"};
+  const Peak* registryPeaks[2] = {&peaks.Large, &peaks.Crafted};
+  const std::string prefixes[2] = {gHeavy.LargePrefix, gHeavy.CraftedPrefix};
+  char what[96];
+  std::printf("\nHeavy registries and launcher files:\n");
+  for (int i = 0; i < 2; ++i) {
+    const std::string arg = "/" + std::to_string(i);
+    const auto read = r.Time("BM_GameRegistry" + arg);
+    const auto floor = r.Time("BM_GameRegistryFloor" + arg);
+    std::snprintf(what, sizeof what, "Program's registry read, %s", names[i]);
+    Row(what, ms(read), " ms", "< 1000 ms", read ? std::optional(*read < 1.0) : std::nullopt);
+    Row("  floor (read both files whole)", ms(floor), " ms", "", std::nullopt);
+    Row("  read / floor", Ratio(read, floor), "x", "", std::nullopt);
+    const auto peak = mib(*registryPeaks[i]);
+    const auto file = fileMib(prefixes[i]);
+    char target[32] = "< 2x the file";
+    if (file) std::snprintf(target, sizeof target, "< 2x file (%.0f MiB)", 2 * *file);
+    std::snprintf(what, sizeof what, "  peak memory (%s)", growth);
+    Row(what, peak, " MiB", target, peak && file ? std::optional(*peak < 2 * *file) : std::nullopt);
+  }
+  const auto search = r.Time("BM_CraftedLaunchers");
+  const auto floor = r.Time("BM_CraftedLaunchersFloor");
+  Row("Prefix search beside crafted 1 MiB launcher files", ms(search), " ms", "< 1000 ms",
+      search ? std::optional(*search < 1.0) : std::nullopt);
+  Row("  floor (read every launcher file and the registry)", ms(floor), " ms", "", std::nullopt);
+  Row("  search / floor", Ratio(search, floor), "x", "", std::nullopt);
+  std::snprintf(what, sizeof what, "  peak memory (%s), 5 files of 1 MiB", growth);
+  Row(what, mib(peaks.Launchers), " MiB", "< 20 MiB",
+      mib(peaks.Launchers) ? std::optional(*mib(peaks.Launchers) < 20) : std::nullopt);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string_view(argv[1]).rfind(kPeakOf, 0) == 0) {
+  for (int what = 0; argc == 2 && what < 3; ++what) {
+    const std::string_view flag = kPeakOf[what];
+    if (std::string_view(argv[1]).rfind(flag, 0) != 0) continue;
     bool exact = false;
-    const Peak peak = ReadLimitsPeak(std::string(argv[1] + kPeakOf.size()), exact);
+    const Peak peak =
+        MeasurePeakOf(static_cast<PeakOf>(what), std::string(argv[1] + flag.size()), exact);
     std::printf("%ld %d %.6f\n", peak.Kb, exact ? 1 : 0, peak.Seconds);
     return 0;
   }
@@ -959,20 +1138,28 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
+  if (!corvanta::bench::PrepareHeavyFiles(dataRoot, gHeavy, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
   // Of the two cache states of the 64 MiB savegame the larger growth counts.
   bool exactPeak = false;
-  const Peak written = ReadLimitsPeakApart(gData.BigSave[0], exactPeak);
-  const Peak readBack = ReadLimitsPeakApart(gData.BigSave[1], exactPeak);
+  const Peak written = PeakApart(PeakOf::Limits, gData.BigSave[0], exactPeak);
+  const Peak readBack = PeakApart(PeakOf::Limits, gData.BigSave[1], exactPeak);
   const Peak big = written.Kb < 0                                ? written
                    : readBack.Kb < 0 || readBack.Kb > written.Kb ? readBack
                                                                  : written;
-  const Peak huge = ReadLimitsPeakApart(gData.HugeSparse, exactPeak);
+  const Peak huge = PeakApart(PeakOf::Limits, gData.HugeSparse, exactPeak);
+  const HeavyPeaks heavy = {PeakApart(PeakOf::Registry, gHeavy.LargePrefix, exactPeak),
+                            PeakApart(PeakOf::Registry, gHeavy.CraftedPrefix, exactPeak),
+                            PeakApart(PeakOf::Search, gHeavy.LauncherHome, exactPeak)};
   const double folios[2] = {corvanta::bench::LargeFolioShare(gData.BigSaveNative[0]),
                             corvanta::bench::LargeFolioShare(gData.BigSaveNative[1])};
 
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintRatios(reporter, big, huge, exactPeak, folios);
+  PrintHeavyRatios(reporter, heavy, exactPeak);
   benchmark::Shutdown();
   return 0;
 }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -424,9 +423,10 @@ INSTANTIATE_TEST_SUITE_P(
     test::RowName());
 
 // Launcher files of the largest size read, crafted so that every few bytes make a node: the
-// search passes them over at once instead of building a quarter of a million nodes (seconds
-// and some 150 MB each with yaml-cpp, tens of MB as JSON).
-TEST(CraftedLauncherFiles, ArePassedOverWithinASecond) {
+// search passes them over instead of building a quarter of a million nodes (seconds and some
+// 150 MB each with yaml-cpp, tens of MB as JSON), and still reads the good file beside them.
+// What they cost is measured by the benchmarks.
+TEST(CraftedLauncherFiles, ArePassedOverAndTheGoodOneIsStillRead) {
   test::TempDir dir;
   Home home(dir);
   std::string list;
@@ -440,12 +440,9 @@ TEST(CraftedLauncherFiles, ArePassedOverWithinASecond) {
   home.File(".config/heroic/GamesConfig/1438074791.json", flow + "]");
   home.File(".config/heroic/gog_store/installed.json", flow + "]");
 
-  const auto start = std::chrono::steady_clock::now();
   const std::vector<GamePrefix> found = PrefixesWithGame(home.Root(), kGame);
-  const auto took = std::chrono::steady_clock::now() - start;
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].Folder, home.Root() + "/p/anno");
-  EXPECT_LT(took, std::chrono::seconds(1));
 }
 
 }  // namespace
