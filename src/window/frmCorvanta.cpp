@@ -90,7 +90,7 @@ constexpr const char* kLimitsUnreadable = i18n::Noop("(unreadable)");
 constexpr const char* kDefined = i18n::Noop("(defined: %s)");
 constexpr const char* kReading = i18n::Noop("(reading …)");
 // The same once the read takes longer than a moment, with the share of the file read so far.
-constexpr const char* kReadingHowFar = i18n::Noop("(reading … %s%%)");
+constexpr const char* kReadingHowFar = i18n::Noop("(%s%% read)");
 constexpr const char* kSaveStillReading =
     i18n::Noop("The limits of the savegame » %s« are still being read. Nothing was written.");
 

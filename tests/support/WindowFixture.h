@@ -112,12 +112,12 @@ class WindowTest : public ::testing::Test {
     return {View.Journal.begin() + static_cast<std::ptrdiff_t>(start), View.Journal.end()};
   }
   // How often the savegame limits were shown or cleared; the "(reading …)" that stands while a
-  // savegame is read, with or without how far, does not count.
+  // savegame is read, and the "(N% read)" of a long read, do not count.
   int LimitLabelWrites() const {
     int writes = 0;
     for (const auto& write : View.TextWrites) {
       writes += write.rfind("lblNumShips=", 0) == 0 && write != "lblNumShips=" &&
-                write.rfind("lblNumShips=(reading \u2026", 0) != 0;
+                write != "lblNumShips=(reading \u2026)" && !write.ends_with("% read)");
     }
     return writes;
   }

@@ -249,8 +249,7 @@ TEST_F(Busy, ALongReadSaysHowFarItHasCome) {
   Click(ControlId::lstGames, IndexOf(ControlId::lstGames, "B"));
 
   const std::pair<std::string, std::string> reading{"(reading \u2026)", "(reading \u2026)"};
-  const std::pair<std::string, std::string> twoThirds{"(reading \u2026 66%)",
-                                                      "(reading \u2026 66%)"};
+  const std::pair<std::string, std::string> twoThirds{"(66% read)", "(66% read)"};
   EXPECT_EQ(shown, (std::vector{reading, reading, twoThirds}));
   EXPECT_EQ(Text(ControlId::lblNumShips), "(defined: 300)");
 }

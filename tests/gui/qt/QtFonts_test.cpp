@@ -100,7 +100,7 @@ TEST_P(FittingFontTable, EveryTextStaysWhole) {
     texts.emplace_back(limits, std::string(i18n::Tr("(not found)")));
     texts.emplace_back(limits, std::string(i18n::Tr("(unreadable)")));
     texts.emplace_back(limits, std::string(i18n::Tr("(reading …)")));
-    texts.emplace_back(limits, i18n::TrFormat("(reading … %s%%)", {"99"}));
+    texts.emplace_back(limits, i18n::TrFormat("(%s%% read)", {"99"}));
   }
   for (const auto& [id, utf8] : texts) {
     const auto& control = window::Control(id);
