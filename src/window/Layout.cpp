@@ -127,7 +127,10 @@ constexpr std::array<ControlSpec, kControlCount> kControls = {{
      .Height = 16,
      .Font = F::Bold,
      .TextColour = kLightGrey,
-     .TabIndex = 12},
+     .TabIndex = 12,
+     // Wine's Tahoma sets "(defined: 1,000)" 7 px wider than the box: wrapped, its number
+     // would be lost.
+     .Whole = true},
     {.Id = Picture2,
      .Name = "Picture2",
      .Kind = K::PictureBox,
@@ -165,7 +168,8 @@ constexpr std::array<ControlSpec, kControlCount> kControls = {{
      .Height = 16,
      .Font = F::Bold,
      .TextColour = kLightGrey,
-     .TabIndex = 13},
+     .TabIndex = 13,
+     .Whole = true},  // as lblNumShips
     {.Id = btnSave,
      .Name = "btnSave",
      .Kind = K::PushButton,

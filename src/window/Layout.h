@@ -55,6 +55,9 @@ struct ControlSpec {
   Align Alignment = Align::Left;
   int TabIndex;
   Picture Image = Picture::None;
+  // A label whose run-time text must show whole: where the layout's size wraps it, even in the
+  // layout's own face and language, the frontend sets it in a smaller size.
+  bool Whole = false;
 };
 
 struct WindowSpec {

@@ -204,7 +204,8 @@ void QtWindow::BuildControls() {
 
 void QtWindow::FitText(ControlId id, const QString& text) {
   const window::ControlSpec& shape = window::Control(id);
-  if (!FitTexts_ || (shape.Kind != ControlKind::Label && shape.Kind != ControlKind::PushButton)) {
+  if ((!FitTexts_ && !shape.Whole) ||
+      (shape.Kind != ControlKind::Label && shape.Kind != ControlKind::PushButton)) {
     return;
   }
   Widget(id)->setFont(FittingFont(FontFamily_, shape, text));

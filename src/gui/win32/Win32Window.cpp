@@ -703,9 +703,9 @@ void Win32Window::SetText(ControlId id, const std::string& text) {
   // A transparent label would draw its new text over the old one: hide the change, then have
   // the background repainted below it before the label draws.
   SendMessageW(control, WM_SETREDRAW, FALSE, 0);
-  if (FitLabels_) {
+  if (FitLabels_ || shape.Whole) {
     // The layout sized its boxes for texts in its own face; in another, a longer value may
-    // need a smaller size to stay inside.
+    // need a smaller size to stay inside, and so may a limit in any face.
     if (HFONT font = FittingFont(shape, wide); font != nullptr) {
       SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }

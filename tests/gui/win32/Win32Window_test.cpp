@@ -317,21 +317,23 @@ TEST_F(Win32WindowTest, AFullProfileFillsTheListAndShowsItsFirstRow) {
 
 struct FaceCase {
   const char* Name;
-  std::wstring Face;  // asked for instead of the layout's
+  std::wstring Face;  // asked for instead of the layout's; empty: the layout's own
   bool Installed;     // else the system's dialog face stands in
   friend void PrintTo(const FaceCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 const FaceCase kFaceCases[] = {
+    {"LayoutFace", L"", true},
     {"AWiderFace", L"DejaVu Sans", true},
     {"AMissingFace", L"Corvanta Missing Face", false},
 };
 
-class FontFallback : public Win32WindowTest, public ::testing::WithParamInterface<FaceCase> {};
+class EnglishTexts : public Win32WindowTest, public ::testing::WithParamInterface<FaceCase> {};
 
-// Without the layout's face, every label keeps all of its text on its one line: the fixed
-// texts, and the widest values the window logic puts into the limits labels.
-TEST_P(FontFallback, KeepsEveryLabelTextInsideItsBox) {
+// Every label keeps all of its text on its one line: the widest values the window logic puts
+// into the limits labels in every face, the layout's own included, and in another face the
+// fixed texts too (in the layout's, these keep the size the layout drew them in).
+TEST_P(EnglishTexts, StayInsideTheirBoxes) {
   const FaceCase& c = GetParam();
   LOGFONTW dialog{};
   GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof dialog, &dialog);
@@ -345,7 +347,7 @@ TEST_P(FontFallback, KeepsEveryLabelTextInsideItsBox) {
     ASSERT_NE(font, nullptr);
     LOGFONTW used{};
     ASSERT_NE(GetObjectW(font, sizeof used, &used), 0);
-    EXPECT_EQ(std::wstring(used.lfFaceName), expectedFace);
+    if (!c.Face.empty()) EXPECT_EQ(std::wstring(used.lfFaceName), expectedFace);
     EXPECT_EQ(used.lfWeight != FW_NORMAL, shape.Font != window::FontStyle::Window);
 
     RECT box{};
@@ -363,13 +365,17 @@ TEST_P(FontFallback, KeepsEveryLabelTextInsideItsBox) {
     EXPECT_LE(metrics.tmHeight, box.bottom) << "line " << metrics.tmHeight << " px high";
   };
   for (const window::ControlSpec& shape : window::Controls()) {
-    if (shape.Kind == window::ControlKind::Label && !shape.DesignText.empty()) expectFits(shape);
+    if (!c.Face.empty() && shape.Kind == window::ControlKind::Label && !shape.DesignText.empty()) {
+      expectFits(shape);
+    }
   }
   const std::pair<ControlId, const char*> values[] = {
       {ControlId::lblNumShips, "(defined: 1,000)"},
       {ControlId::lblNumSoldiers, "(defined: 1,000)"},
+      {ControlId::lblNumShips, "(defined: -32,768)"},
       {ControlId::lblNumSoldiers, "(unreadable)"},
-      {ControlId::lblNumShips, "(reading \u2026 99%)"},
+      {ControlId::lblNumShips, "(reading \u2026)"},
+      {ControlId::lblNumShips, "(99% read)"},
       {ControlId::lblNumShips, "(defined: 7)"},
   };
   for (const auto& [id, text] : values) {
@@ -378,7 +384,7 @@ TEST_P(FontFallback, KeepsEveryLabelTextInsideItsBox) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Win32Window, FontFallback, ::testing::ValuesIn(kFaceCases),
+INSTANTIATE_TEST_SUITE_P(Win32Window, EnglishTexts, ::testing::ValuesIn(kFaceCases),
                          test::RowName());
 
 class GermanTexts : public Win32WindowTest, public ::testing::WithParamInterface<FaceCase> {};
@@ -435,7 +441,7 @@ TEST_P(GermanTexts, AreNotCut) {
   expectWhole(ControlId::lblNumSoldiers);
   View->SetText(ControlId::lblNumShips, std::string(i18n::Tr("(reading \u2026)")));
   expectWhole(ControlId::lblNumShips);
-  View->SetText(ControlId::lblNumShips, i18n::TrFormat("(reading \u2026 %s%%)", {"99"}));
+  View->SetText(ControlId::lblNumShips, i18n::TrFormat("(%s%% read)", {"99"}));
   expectWhole(ControlId::lblNumShips);
 }
 
