@@ -285,9 +285,9 @@ TEST_F(QtWindowTest, FixedTextsFitTheirBoxesInTheWindowFont) {
   EXPECT_FALSE(Get<QLabel>(ControlId::Label4)->font().bold());
 }
 
-// Longer texts than the English the boxes were drawn for (German), or a face wider than the
-// layout's: each label and button shows its whole text, the limits read from a savegame and
-// the longest of them included.
+// The English the boxes were drawn for in the layout's face, longer texts (German), or a face
+// wider than the layout's: each label and button shows its whole text, the limits read from a
+// savegame and the longest of them included.
 struct UncutRow {
   const char* Name;
   i18n::Language Language;
@@ -348,12 +348,18 @@ TEST_P(TextsAreNotCut, InAnyLabelOrButton) {
   expectAllWhole();
   Window->SetText(ControlId::lblNumSoldiers, std::string(i18n::Tr("(unreadable)")));
   expectWhole(ControlId::lblNumSoldiers);
+  // The widest limit a record holds, and a long read's figure.
+  Window->SetText(ControlId::lblNumShips, i18n::TrFormat("(defined: %s)", {"-32,768"}));
+  expectWhole(ControlId::lblNumShips);
+  Window->SetText(ControlId::lblNumSoldiers, i18n::TrFormat("(%s%% read)", {"99"}));
+  expectWhole(ControlId::lblNumSoldiers);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     QtWindow, TextsAreNotCut,
     ::testing::Values(UncutRow{"GermanInTahoma", i18n::Language::German, true},
                       UncutRow{"GermanWithoutTahoma", i18n::Language::German, false},
+                      UncutRow{"EnglishInTahoma", i18n::Language::English, true},
                       UncutRow{"EnglishWithoutTahoma", i18n::Language::English, false}),
     RowName());
 
