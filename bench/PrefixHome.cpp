@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <string_view>
 #include <system_error>
-#include <utility>
 
 #include "support/WineRegFile.h"
 
@@ -46,6 +46,22 @@ bool WriteText(const fs::path& path, const std::string& text) {
   return out.good();
 }
 
+// A prefix as Wine lays it out, as far as the search looks: its two registry files and the
+// folders that make it a prefix.
+bool WritePrefix(const fs::path& prefix, const std::string& system, const std::string& user) {
+  std::error_code ec;
+  fs::create_directories(prefix / "dosdevices", ec);
+  fs::create_directories(prefix / "drive_c", ec);
+  return !ec && WriteText(prefix / "system.reg", system) && WriteText(prefix / "user.reg", user);
+}
+
+// Whether the files below a folder were made by this layout version, as its stamp says.
+bool MadeBy(const fs::path& stamp, std::string_view layout) {
+  std::ifstream in(stamp);
+  std::string version;
+  return std::getline(in, version) && version == layout;
+}
+
 // Where the 50 prefixes lie below the home, with the launchers' lists that name some of them.
 std::vector<std::string> PrefixPlaces() {
   std::vector<std::string> places = {".wine"};
@@ -83,11 +99,7 @@ bool PreparePrefixHome(const fs::path& root, PrefixHome& home, std::string& erro
   }
 
   const fs::path stamp = folder / "layout";
-  {
-    std::ifstream in(stamp);
-    std::string version;
-    if (std::getline(in, version) && version == kLayoutVersion) return true;
-  }
+  if (MadeBy(stamp, kLayoutVersion)) return true;
   fs::remove_all(folder, ec);
   const std::string plain = SystemReg(false);
   const std::string game = SystemReg(true);
@@ -100,10 +112,7 @@ bool PreparePrefixHome(const fs::path& root, PrefixHome& home, std::string& erro
     // The game in one Steam prefix and one Bottles bottle, late in the order of the search.
     const bool withGame =
         places[i].find("compatdata/2005") != std::string::npos || places[i].ends_with("bottles/b3");
-    fs::create_directories(prefix / "dosdevices", ec);
-    fs::create_directories(prefix / "drive_c", ec);
-    if (ec || !WriteText(prefix / "system.reg", withGame ? game : plain) ||
-        !WriteText(prefix / "user.reg", user)) {
+    if (!WritePrefix(prefix, withGame ? game : plain, user)) {
       error = "cannot make the prefix " + prefix.string();
       return false;
     }
@@ -134,11 +143,7 @@ bool PrepareProtonHome(const fs::path& root, ProtonHome& home, std::string& erro
   home.EmptyHome = (folder / "empty").string();
   fs::create_directories(home.EmptyHome, ec);
   const fs::path stamp = folder / "layout";
-  {
-    std::ifstream in(stamp);
-    std::string version;
-    if (std::getline(in, version) && version == kProtonLayout) return true;
-  }
+  if (MadeBy(stamp, kProtonLayout)) return true;
   fs::remove_all(folder / "home", ec);
   // Filler keys in proportion: a fresh prefix's 9300 keys make 1.7 MB.
   const int fillerKeys =
@@ -152,10 +157,7 @@ bool PrepareProtonHome(const fs::path& root, ProtonHome& home, std::string& erro
   for (int i = 0; i < kProtonPrefixes; ++i) {
     const fs::path prefix = folder / "home/.local/share/Steam/steamapps/compatdata" /
                             std::to_string(100000 + i) / "pfx";
-    fs::create_directories(prefix / "dosdevices", ec);
-    fs::create_directories(prefix / "drive_c", ec);
-    if (ec || !WriteText(prefix / "system.reg", i == kProtonPrefixes * 2 / 3 ? game : plain) ||
-        !WriteText(prefix / "user.reg", user)) {
+    if (!WritePrefix(prefix, i == kProtonPrefixes * 2 / 3 ? game : plain, user)) {
       error = "cannot make the prefix " + prefix.string();
       return false;
     }
@@ -181,11 +183,7 @@ bool PrepareHeavyFiles(const fs::path& root, HeavyFiles& files, std::string& err
                          heroic / "GamesConfig/1438074791.json",
                          heroic / "gog_store/installed.json"};
   const fs::path stamp = folder / "layout";
-  {
-    std::ifstream in(stamp);
-    std::string version;
-    if (std::getline(in, version) && version == kHeavyLayout) return true;
-  }
+  if (MadeBy(stamp, kHeavyLayout)) return true;
   fs::remove_all(folder, ec);
   const std::string user = test::WineRegFile(test::WineRegFile::Hive::User)
                                .Key("Software\\Max-Design\\ANNO1503")
@@ -205,23 +203,15 @@ bool PrepareHeavyFiles(const fs::path& root, HeavyFiles& files, std::string& err
     for (int k = 0; k < 4; ++k) crafted.Text("v" + std::to_string(i * 4 + k), "x");
   }
   crafted.Key("Software\\Wow6432Node\\Max-Design\\ANNO1503").Text("GAMEPATH", "C:\\Games");
-  bool written = true;
-  for (const auto& [prefix, text] : {std::pair{folder / "large", &std::as_const(large)},
-                                     std::pair{folder / "crafted", &crafted.Contents()}}) {
-    fs::create_directories(prefix / "drive_c", ec);
-    fs::create_directories(prefix / "dosdevices", ec);
-    written &= WriteText(prefix / "system.reg", *text) && WriteText(prefix / "user.reg", user);
-  }
+  bool written = WritePrefix(folder / "large", large, user) &&
+                 WritePrefix(folder / "crafted", crafted.Contents(), user);
   std::string list;
   while (list.size() + 4 < (1u << 20)) list += "- a\n";
   std::string flow = "[";
   while (flow.size() + 4 < (1u << 20)) flow += "[],";
   flow += "]";
   const fs::path game = folder / "launchers/p/anno";
-  fs::create_directories(game / "drive_c", ec);
-  fs::create_directories(game / "dosdevices", ec);
-  written &= WriteText(game / "system.reg", SystemReg(true)) &&
-             WriteText(game / "user.reg", user) && WriteText(files.LauncherFiles[0], list) &&
+  written &= WritePrefix(game, SystemReg(true), user) && WriteText(files.LauncherFiles[0], list) &&
              WriteText(files.LauncherFiles[1], flow) &&
              WriteText(files.LauncherFiles[2], "game:\n  prefix: " + game.string() + "\n") &&
              WriteText(files.LauncherFiles[3], flow) && WriteText(files.LauncherFiles[4], flow);

@@ -57,6 +57,8 @@ constexpr std::size_t kChunk = 1u << 20;
 constexpr std::size_t kHeaderBytes = 1024;
 
 BenchData gData;
+// What every prefix search here looks for, as the program asks it.
+const corvanta::wineprefix::GameKey kGame{corvanta::window::kGameKey, "GAMEPATH"};
 
 // --- Reading the limits of a 64 MiB savegame --------------------------------------------------
 
@@ -498,9 +500,8 @@ void BM_SaveUnchanged(benchmark::State& state) {
 corvanta::bench::PrefixHome gHome;
 
 void BM_FindPrefixes(benchmark::State& state) {
-  const corvanta::wineprefix::GameKey game{corvanta::window::kGameKey, "GAMEPATH"};
   for (auto _ : state) {
-    const auto found = corvanta::wineprefix::PrefixesWithGame(gHome.Home, game);
+    const auto found = corvanta::wineprefix::PrefixesWithGame(gHome.Home, kGame);
     if (found.size() != corvanta::bench::kHomePrefixesWithGame) {
       state.SkipWithError("the search did not find the prefixes that hold the game");
       break;
@@ -540,19 +541,18 @@ corvanta::bench::ProtonHome gProton;
 // `cacheRoot`; a start finds the one prefix holding the game, or (empty home) none.
 void SearchProtonHome(benchmark::State& state, const std::string& home, const fs::path& cacheRoot,
                       bool freshCache, std::size_t want) {
-  const corvanta::wineprefix::GameKey game{corvanta::window::kGameKey, "GAMEPATH"};
   corvanta::wineprefix::HomePlaces places(home);
   places.CacheHome = cacheRoot.string();
   std::error_code ec;
   fs::remove_all(cacheRoot, ec);
-  if (!freshCache) corvanta::wineprefix::PrefixesWithGame(places, game);  // the first start
+  if (!freshCache) corvanta::wineprefix::PrefixesWithGame(places, kGame);  // the first start
   for (auto _ : state) {
     if (freshCache) {
       state.PauseTiming();
       fs::remove_all(cacheRoot, ec);
       state.ResumeTiming();
     }
-    const auto found = corvanta::wineprefix::PrefixesWithGame(places, game);
+    const auto found = corvanta::wineprefix::PrefixesWithGame(places, kGame);
     if (found.size() != want) {
       state.SkipWithError("the search did not find what the home holds");
       break;
@@ -620,9 +620,8 @@ void BM_ProtonSecondStart(benchmark::State& state) {
 }
 // Today's search, without a cache.
 void BM_ProtonWithoutCache(benchmark::State& state) {
-  const corvanta::wineprefix::GameKey game{corvanta::window::kGameKey, "GAMEPATH"};
   for (auto _ : state) {
-    const auto found = corvanta::wineprefix::PrefixesWithGame(gProton.Home, game);
+    const auto found = corvanta::wineprefix::PrefixesWithGame(gProton.Home, kGame);
     if (found.size() != 1) {
       state.SkipWithError("the search did not find the prefix that holds the game");
       break;
@@ -684,9 +683,8 @@ void BM_GameRegistryFloor(benchmark::State& state) {
 
 // The search of a home whose launcher files are crafted to cost a node every few bytes.
 void BM_CraftedLaunchers(benchmark::State& state) {
-  const corvanta::wineprefix::GameKey game{corvanta::window::kGameKey, "GAMEPATH"};
   for (auto _ : state) {
-    const auto found = corvanta::wineprefix::PrefixesWithGame(gHeavy.LauncherHome, game);
+    const auto found = corvanta::wineprefix::PrefixesWithGame(gHeavy.LauncherHome, kGame);
     if (found.size() != 1) {
       state.SkipWithError("the search did not find the prefix beside the crafted files");
       break;
@@ -813,8 +811,7 @@ Peak MeasurePeakOf(PeakOf what, const std::string& path, bool& exact) {
     case PeakOf::Search:
       return MeasurePeak(
           [&](const auto& measure) {
-            const corvanta::wineprefix::GameKey game{corvanta::window::kGameKey, "GAMEPATH"};
-            const auto found = corvanta::wineprefix::PrefixesWithGame(path, game);
+            const auto found = corvanta::wineprefix::PrefixesWithGame(path, kGame);
             measure();
             return found.size() == 1;
           },

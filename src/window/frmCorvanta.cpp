@@ -505,13 +505,13 @@ void frmCorvanta::ShowReadLimits(const savegame::LimitsRecord& record) {
 }
 
 savegame::ReadOptions frmCorvanta::ReadOptionsFor(std::uint64_t shown) {
-  savegame::ReadOptions options =
-      OptionsGoingOnWhile([this, shown] { return shown == Shown_ && !Closing_; });
-  options.OnProgress =
-      [this, shown, goOn = std::move(options.OnProgress)](const savegame::ReadProgress& progress) {
-        if (shown == Shown_ && !Closing_) ShowReadProgress(progress);
-        return goOn(progress);
-      };
+  const auto current = [this, shown] { return shown == Shown_ && !Closing_; };
+  savegame::ReadOptions options = OptionsGoingOnWhile(current);
+  options.OnProgress = [this, current, goOn = std::move(options.OnProgress)](
+                           const savegame::ReadProgress& progress) {
+    if (current()) ShowReadProgress(progress);
+    return goOn(progress);
+  };
   return options;
 }
 
