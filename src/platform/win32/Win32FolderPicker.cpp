@@ -38,7 +38,12 @@ int CALLBACK BrowseCallbackProc(HWND dialog, UINT message, LPARAM argument, LPAR
   switch (message) {
     case BFFM_INITIALIZED:
       // An empty start folder would select the desktop; the dialog then starts unselected.
-      if (data != 0 && *reinterpret_cast<const wchar_t*>(data) != L'\0') {
+      if (data != 0 && *reinterpret_cast<const wchar_t*>(data) != L'\0' &&
+          !SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, data)) {
+        // Wine finds the folder by walking the tree, comparing each listed folder's entry with
+        // the parsed path's; in one start of five the walk stopped at a folder on the way and
+        // the desktop stayed selected. A second try, over the tree the first one listed, found
+        // it in 20 starts of 20.
         SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, data);
       }
       return 0;

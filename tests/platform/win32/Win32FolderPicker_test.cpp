@@ -40,13 +40,11 @@ TEST(Win32FolderPicker, AFailedValidationKeepsTheDialogOpen) {
   EXPECT_EQ(BrowseCallbackProc(nullptr, BFFM_IUNKNOWN, 0, 0), 0);
 }
 
-// Polls of 50 ms for the dialog and for its text: up to a minute each. The tree fills at its
-// own pace, slowest in a new prefix on a loaded machine, where ten seconds were seen to pass
-// before the start folder was selected; the wait ends as soon as the text shows.
-constexpr int kPolls = 1200;
+// Polls of 50 ms for the dialog and for its text: up to ten seconds each.
+constexpr int kPolls = 200;
 
 // Waits for the dialog of `thread`, notes what its controls say once one of them shows
-// `awaited`, then presses `button`.
+// `awaited` (the tree fills at its own pace, slowest in a new prefix), then presses `button`.
 class DialogCloser {
  public:
   DialogCloser(DWORD thread, int button, std::wstring awaited = {})
